@@ -1,0 +1,47 @@
+#pragma once
+// Shell "open", restart of the computer, and the program-files folder.
+#include <string>
+
+#include "Registery1.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/Processes.h"
+
+namespace tolvane {
+
+constexpr int SW_SHOWNORMAL = 1;
+
+// ExitWindowsEx's flags: shut down, plus reboot or power off, plus force.
+int restartFlags(bool reboot, bool force);
+
+// The Linux command for those flags: systemctl reboot or poweroff, forced
+// past the inhibitors that applications hold.
+std::vector<std::string> restartCommand(int flags);
+
+class WinFunc1 {
+ public:
+  WinFunc1(Processes& processes, Clock& clock, const Environment& env, Registery1& registry, bool unattended)
+      : processes_(processes), clock_(clock), env_(env), registry_(registry), unattended_(unattended) {}
+
+  // Hands a file or a web address to xdg-open, detached. True when it could
+  // be started; then lets pending window events run twice.
+  bool ShellOpen(const std::string& target, int showMode, const std::string& verb);
+  // Restarts or switches off the computer. Unattended it only says so on
+  // standard error.
+  void RestartWindows(bool reboot, bool force);
+  std::string ProgramFilesDir();
+
+ private:
+  Processes& processes_;
+  Clock& clock_;
+  const Environment& env_;
+  Registery1& registry_;
+  bool unattended_;
+};
+
+// Steps 3 and 4 of the derivation from the HTML command: the first two parts
+// of the path, without a leading quotation mark; nullopt with fewer than two
+// backslashes.
+std::optional<std::string> programFilesFromCommand(const std::string& command);
+
+}  // namespace tolvane

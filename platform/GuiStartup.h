@@ -1,0 +1,22 @@
+#pragma once
+// What a program decides before it creates its Qt application: whether it
+// runs unattended (no windows, message boxes on standard error) and, then or
+// without a display, Qt's offscreen platform.
+#include <memory>
+
+#include "Environment.h"
+#include "MessageBox.h"
+
+namespace tolvane {
+
+struct GuiMode {
+  bool unattended = false;  // TOLVANE_UNATTENDED set, or no display at all
+  bool answerYes = false;   // TOLVANE_UNATTENDED=yes
+};
+
+GuiMode guiModeFor(const Environment& env);
+// Call before the QApplication exists.
+void prepareQtPlatform(const GuiMode& mode, const Environment& env);
+std::unique_ptr<MessageBoxes> makeMessageBoxes(const GuiMode& mode);
+
+}  // namespace tolvane

@@ -1,0 +1,39 @@
+#pragma once
+// Starting programs from a command-line text, without a shell.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+using TaskId = long;
+
+enum class WindowStyle { Normal = 1, MinimizedNoFocus = 7 };
+
+struct RunResult {
+  bool started = false;
+  int exitStatus = -1;
+  std::string output;  // standard output
+};
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  // Starts a command line: the program found as Windows finds it, the rest
+  // split into arguments by the Windows rules. nullopt when it can't start.
+  virtual std::optional<TaskId> start(const std::string& commandLine, WindowStyle style) = 0;
+  // Whether the task still runs; once it has ended its exit status is kept.
+  virtual bool isRunning(TaskId task) = 0;
+  // The exit status of an ended task (128 + signal when killed).
+  virtual std::optional<int> exitStatus(TaskId task) = 0;
+  // Starts a program given as arguments, detached; true when it started.
+  virtual bool startDetached(const std::vector<std::string>& argv) = 0;
+  // Runs a program given as arguments to its end and keeps its output.
+  virtual RunResult run(const std::vector<std::string>& argv) = 0;
+};
+
+// The program's path as the system would start it: a name without a slash
+// is looked up on the PATH; a path is matched without regard to case.
+std::optional<std::string> findProgram(const std::string& name, const std::string& pathVariable);
+
+}  // namespace tolvane

@@ -1,0 +1,119 @@
+#include "RegistryTree.h"
+
+#include <algorithm>
+
+#include "TextCase.h"
+
+namespace tolvane {
+
+const std::vector<std::string>& rootKeyNames() {
+  static const std::vector<std::string> names{
+      "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
+      "HKEY_PERFORMANCE_DATA", "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
+  return names;
+}
+
+std::vector<std::string> splitKeyPath(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    auto bs = path.find('\\', start);
+    auto end = bs == std::string_view::npos ? path.size() : bs;
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+RegKey* RegKey::child(std::string_view name) {
+  return const_cast<RegKey*>(static_cast<const RegKey*>(this)->child(name));
+}
+
+const RegKey* RegKey::child(std::string_view name) const {
+  std::string f = foldCase(name);
+  auto it = std::lower_bound(children_.begin(), children_.end(), f,
+                             [](const std::unique_ptr<RegKey>& k, const std::string& n) { return k->folded_ < n; });
+  return it != children_.end() && (*it)->folded_ == f ? it->get() : nullptr;
+}
+
+RegKey& RegKey::ensureChild(std::string_view name) {
+  if (RegKey* c = child(name)) return *c;
+  auto key = std::make_unique<RegKey>(std::string(name));
+  key->folded_ = foldCase(name);
+  auto it = std::lower_bound(children_.begin(), children_.end(), key->folded_,
+                             [](const std::unique_ptr<RegKey>& k, const std::string& n) { return k->folded_ < n; });
+  return **children_.insert(it, std::move(key));
+}
+
+bool RegKey::removeChild(std::string_view name) {
+  std::string f = foldCase(name);
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& k) { return k->folded_ == f; });
+  if (it == children_.end()) return false;
+  children_.erase(it);
+  return true;
+}
+
+const RegValue* RegKey::value(std::string_view name) const {
+  for (const auto& [n, v] : values_)
+    if (equalsNoCase(n, name)) return &v;
+  return nullptr;
+}
+
+void RegKey::setValue(std::string_view name, RegValue v) {
+  for (auto& [n, old] : values_) {
+    if (equalsNoCase(n, name)) {
+      old = std::move(v);
+      return;
+    }
+  }
+  values_.emplace_back(std::string(name), std::move(v));
+}
+
+bool RegKey::removeValue(std::string_view name) {
+  auto it = std::find_if(values_.begin(), values_.end(), [&](const auto& p) { return equalsNoCase(p.first, name); });
+  if (it == values_.end()) return false;
+  values_.erase(it);
+  return true;
+}
+
+RegistryTree::RegistryTree() {
+  for (const auto& n : rootKeyNames()) top_.ensureChild(n);
+}
+
+RegKey* RegistryTree::root(std::string_view longName) { return top_.child(longName); }
+const RegKey* RegistryTree::root(std::string_view longName) const { return top_.child(longName); }
+
+const RegKey* RegistryTree::find(std::string_view longRoot, std::string_view path) const {
+  const RegKey* k = root(longRoot);
+  for (const auto& part : splitKeyPath(path)) {
+    if (!k) return nullptr;
+    k = k->child(part);
+  }
+  return k;
+}
+
+RegKey* RegistryTree::find(std::string_view longRoot, std::string_view path) {
+  return const_cast<RegKey*>(static_cast<const RegistryTree*>(this)->find(longRoot, path));
+}
+
+RegKey* RegistryTree::create(std::string_view longRoot, std::string_view path) {
+  RegKey* k = root(longRoot);
+  if (!k) return nullptr;
+  for (const auto& part : splitKeyPath(path)) k = &k->ensureChild(part);
+  return k;
+}
+
+bool RegistryTree::removeTree(std::string_view longRoot, std::string_view path) {
+  auto parts = splitKeyPath(path);
+  if (parts.empty()) return false;
+  std::string last = parts.back();
+  parts.pop_back();
+  RegKey* parent = root(longRoot);
+  for (const auto& p : parts) {
+    if (!parent) return false;
+    parent = parent->child(p);
+  }
+  return parent && parent->removeChild(last);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,72 @@
+#pragma once
+// The registry in memory: one tree of keys under the root keys. Key and value
+// names match without regard to case and keep the spelling they were
+// created with; subkeys stay sorted by their folded names.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+enum RegType : std::uint32_t {
+  REG_NONE = 0, REG_SZ = 1, REG_EXPAND_SZ = 2, REG_BINARY = 3, REG_DWORD = 4, REG_MULTI_SZ = 7
+};
+
+struct RegValue {
+  std::uint32_t type = REG_SZ;
+  std::string data;  // raw bytes; a REG_SZ holds its terminating NUL
+};
+
+class RegKey {
+ public:
+  explicit RegKey(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+
+  RegKey* child(std::string_view name);
+  const RegKey* child(std::string_view name) const;
+  RegKey& ensureChild(std::string_view name);
+  bool removeChild(std::string_view name);
+  const std::vector<std::unique_ptr<RegKey>>& children() const { return children_; }
+
+  // The empty name is the default value.
+  const RegValue* value(std::string_view name) const;
+  void setValue(std::string_view name, RegValue v);
+  bool removeValue(std::string_view name);
+  const std::vector<std::pair<std::string, RegValue>>& values() const { return values_; }
+
+ private:
+  std::string name_;
+  std::string folded_;
+  std::vector<std::unique_ptr<RegKey>> children_;
+  std::vector<std::pair<std::string, RegValue>> values_;
+  friend class RegistryTree;
+};
+
+// Splits a key path at its backslashes; empty parts are dropped.
+std::vector<std::string> splitKeyPath(std::string_view path);
+
+class RegistryTree {
+ public:
+  RegistryTree();
+  // The root key of a long root name ("HKEY_LOCAL_MACHINE"), or nullptr.
+  RegKey* root(std::string_view longName);
+  const RegKey* root(std::string_view longName) const;
+  RegKey* find(std::string_view longRoot, std::string_view path);
+  const RegKey* find(std::string_view longRoot, std::string_view path) const;
+  RegKey* create(std::string_view longRoot, std::string_view path);
+  // Removes the key at path with everything below it; false when missing.
+  bool removeTree(std::string_view longRoot, std::string_view path);
+  const RegKey& top() const { return top_; }
+  RegKey& top() { return top_; }
+
+ private:
+  RegKey top_{""};
+};
+
+// The seven root keys' long names, in handle order (0x80000000 upwards).
+const std::vector<std::string>& rootKeyNames();
+
+}  // namespace tolvane

@@ -1,0 +1,46 @@
+#include "FakeProcesses.h"
+
+namespace tolvane {
+
+std::optional<TaskId> FakeProcesses::start(const std::string& commandLine, WindowStyle style) {
+  started_.push_back({commandLine, style});
+  if (!behaviour_.starts) return std::nullopt;
+  TaskId id = 1000 + static_cast<TaskId>(started_.size());
+  remaining_[id] = behaviour_.runsForChecks;
+  if (behaviour_.runsForChecks == 0 && behaviour_.onStart) behaviour_.onStart(commandLine);
+  else if (behaviour_.onStart) pendingCommand_[id] = commandLine;
+  return id;
+}
+
+bool FakeProcesses::isRunning(TaskId task) {
+  ++checks_;
+  auto it = remaining_.find(task);
+  if (it == remaining_.end()) return false;
+  if (it->second > 0) {
+    if (--it->second == 0 && pendingCommand_.count(task)) {
+      // The task does its work just before it ends.
+      if (behaviour_.onStart) behaviour_.onStart(pendingCommand_[task]);
+      pendingCommand_.erase(task);
+    }
+    return true;
+  }
+  return false;
+}
+
+std::optional<int> FakeProcesses::exitStatus(TaskId task) {
+  auto it = remaining_.find(task);
+  if (it == remaining_.end() || it->second > 0) return std::nullopt;
+  return behaviour_.exitStatus;
+}
+
+bool FakeProcesses::startDetached(const std::vector<std::string>& argv) {
+  detached_.push_back(argv);
+  return detachedStarts;
+}
+
+RunResult FakeProcesses::run(const std::vector<std::string>& argv) {
+  runs_.push_back(argv);
+  return runResult_;
+}
+
+}  // namespace tolvane

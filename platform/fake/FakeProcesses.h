@@ -1,0 +1,51 @@
+#pragma once
+// Processes for tests: records what was started and lets the test say how
+// long a task runs and what it does when it ends.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../Clock.h"
+#include "../Processes.h"
+
+namespace tolvane {
+
+class FakeProcesses : public Processes {
+ public:
+  struct Behaviour {
+    bool starts = true;
+    int runsForChecks = 0;             // isRunning answers true this many times
+    int exitStatus = 0;
+    std::function<void(const std::string&)> onStart;  // gets the command line
+  };
+  void setBehaviour(Behaviour b) { behaviour_ = std::move(b); }
+  void setRunResult(RunResult r) { runResult_ = std::move(r); }
+
+  std::optional<TaskId> start(const std::string& commandLine, WindowStyle style) override;
+  bool isRunning(TaskId task) override;
+  std::optional<int> exitStatus(TaskId task) override;
+  bool startDetached(const std::vector<std::string>& argv) override;
+  RunResult run(const std::vector<std::string>& argv) override;
+
+  struct Started {
+    std::string commandLine;
+    WindowStyle style;
+  };
+  const std::vector<Started>& started() const { return started_; }
+  const std::vector<std::vector<std::string>>& detached() const { return detached_; }
+  const std::vector<std::vector<std::string>>& runs() const { return runs_; }
+  int checks() const { return checks_; }
+  bool detachedStarts = true;
+
+ private:
+  Behaviour behaviour_;
+  RunResult runResult_;
+  std::vector<Started> started_;
+  std::vector<std::vector<std::string>> detached_, runs_;
+  std::map<TaskId, int> remaining_;
+  std::map<TaskId, std::string> pendingCommand_;
+  int checks_ = 0;
+};
+
+}  // namespace tolvane

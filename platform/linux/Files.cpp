@@ -1,0 +1,236 @@
+#include "../Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "../TextCase.h"
+
+namespace tolvane {
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string baseName(const std::string& path) {
+  auto p = path.find_last_of('/');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string dirName(const std::string& path) {
+  auto p = path.find_last_of('/');
+  if (p == std::string::npos) return ".";
+  return p == 0 ? "/" : path.substr(0, p);
+}
+
+namespace {
+
+bool lexists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name matches name without regard to case; the
+// first in sorted order when several do.
+std::optional<std::string> findInDir(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::string folded = foldCase(name), best;
+  bool found = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (foldCase(n) == folded && (!found || n < best)) {
+      best = n;
+      found = true;
+    }
+  }
+  ::closedir(d);
+  if (!found) return std::nullopt;
+  return best;
+}
+
+}  // namespace
+
+std::optional<std::string> Files::resolve(const std::string& path) const {
+  if (path.empty()) return std::nullopt;
+  if (lexists(path)) return path;
+  std::string done = path[0] == '/' ? "/" : "";
+  std::size_t pos = path[0] == '/' ? 1 : 0;
+  while (pos <= path.size()) {
+    auto slash = path.find('/', pos);
+    std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    pos = slash == std::string::npos ? path.size() + 1 : slash + 1;
+    if (part.empty()) continue;
+    std::string exact = done.empty() ? part : joinPath(done, part);
+    if (part == "." || part == ".." || lexists(exact)) {
+      done = exact;
+      continue;
+    }
+    auto match = findInDir(done, part);
+    if (!match) return std::nullopt;
+    done = done.empty() ? *match : joinPath(done, *match);
+  }
+  return done;
+}
+
+bool Files::isFile(const std::string& path) const {
+  auto r = resolve(path);
+  struct stat st;
+  return r && ::stat(r->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Files::isDirectory(const std::string& path) const {
+  auto r = resolve(path);
+  struct stat st;
+  return r && ::stat(r->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Files::remove(const std::string& path) const {
+  auto r = resolve(path);
+  return r && ::unlink(r->c_str()) == 0;
+}
+
+bool Files::rename(const std::string& from, const std::string& to) const {
+  auto src = resolve(from);
+  auto dir = resolve(dirName(to));
+  if (!src || !dir) return false;
+  std::string target = joinPath(*dir, baseName(to));
+  if (auto other = findInDir(*dir, baseName(to))) {
+    // Only the file itself may stand there: a change of case.
+    struct stat a, b;
+    std::string o = joinPath(*dir, *other);
+    bool same = ::stat(o.c_str(), &a) == 0 && ::stat(src->c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+                a.st_dev == b.st_dev;
+    return same && ::rename(src->c_str(), target.c_str()) == 0;
+  }
+  // link + unlink never replaces a file that appears meanwhile, and fails
+  // across file systems (EXDEV) as a move between drives does.
+  if (::link(src->c_str(), target.c_str()) == 0) return ::unlink(src->c_str()) == 0;
+  if (errno == EXDEV || errno == EEXIST) return false;
+  // File systems without hard links, and folders.
+  return !lexists(target) && ::rename(src->c_str(), target.c_str()) == 0;
+}
+
+bool Files::makeDirectories(const std::string& path) const {
+  if (path.empty() || isDirectory(path)) return true;
+  std::string parent = dirName(path);
+  if (parent != path && !makeDirectories(parent)) return false;
+  return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+std::optional<std::string> Files::readAll(const std::string& path) const {
+  auto r = resolve(path);
+  if (!r) return std::nullopt;
+  std::FILE* f = std::fopen(r->c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string data;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+namespace {
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+bool Files::writeAtomically(const std::string& path, const std::string& bytes, unsigned mode) const {
+  std::string target = resolve(path).value_or(path);
+  std::string tmp = joinPath(dirName(target), "." + baseName(target) + ".tmp" + std::to_string(::getpid()));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return true;
+  ::unlink(tmp.c_str());
+  return false;
+}
+
+bool Files::writeText(const std::string& path, const std::string& bytes) const {
+  std::string target = resolve(path).value_or(path);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, bytes);
+  return (::close(fd) == 0) && ok;
+}
+
+bool Files::writeLines(const std::string& path, const std::vector<std::string>& lines) const {
+  std::string bytes;
+  for (const auto& l : lines) bytes += l + "\r\n";
+  return writeText(path, bytes);
+}
+
+std::optional<std::vector<std::string>> Files::readLines(const std::string& path) const {
+  auto data = readAll(path);
+  if (!data) return std::nullopt;
+  return splitCrLines(*data);
+}
+
+std::vector<std::string> splitCrLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    auto cr = bytes.find('\r', start);
+    if (cr == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, cr - start));
+    start = cr + 1;
+    if (start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+LineReader::LineReader(const std::string& path) {
+  if (auto r = Files().resolve(path)) file_ = std::fopen(r->c_str(), "rb");
+}
+
+LineReader::~LineReader() { close(); }
+
+void LineReader::close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+std::optional<std::string> LineReader::next() {
+  if (!file_) return std::nullopt;
+  std::string line;
+  int c;
+  bool any = false;
+  while ((c = std::getc(file_)) != EOF) {
+    any = true;
+    if (c == '\r') {
+      int d = std::getc(file_);
+      if (d != '\n' && d != EOF) std::ungetc(d, file_);
+      return line;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) return std::nullopt;
+  return line;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,98 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "../Files.h"
+#include "../RegFormat.h"
+#include "../Registry.h"
+
+namespace tolvane {
+
+namespace {
+
+// Holds a flock on the store's lock file for the life of one operation.
+class StoreLock {
+ public:
+  StoreLock(const std::string& store, bool exclusive) {
+    Files().makeDirectories(dirName(store));
+    fd_ = ::open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0 && ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+HiveFile::HiveFile(std::string path) : path_(std::move(path)) {}
+
+std::string HiveFile::defaultPath(const std::string& tolvaneRegistry, const std::string& xdgDataHome,
+                                  const std::string& home) {
+  if (!tolvaneRegistry.empty()) return tolvaneRegistry;
+  std::string base = xdgDataHome.empty() ? home + "/.local/share" : xdgDataHome;
+  return base + "/tolvane/registry.reg";
+}
+
+bool HiveFile::load(RegistryTree& tree) const {
+  if (::access(path_.c_str(), F_OK) != 0) return true;  // a new, empty store
+  auto bytes = Files().readAll(path_);
+  if (!bytes) {
+    std::cerr << path_ << ": registry store can't be read" << std::endl;
+    return false;
+  }
+  if (bytes->empty()) return true;
+  auto r = applyRegText(*bytes, tree);
+  if (auto* err = std::get_if<RegParseError>(&r)) {
+    std::cerr << path_ << ":" << err->line << ": registry store damaged: " << err->message << std::endl;
+    return false;
+  }
+  return true;
+}
+
+bool HiveFile::view(const std::function<void(const RegistryTree&)>& fn) {
+  StoreLock lock(path_, false);
+  RegistryTree tree;
+  if (!lock.held() || !load(tree)) return false;
+  fn(tree);
+  return true;
+}
+
+bool HiveFile::change(const std::function<bool(RegistryTree&)>& fn) {
+  StoreLock lock(path_, true);
+  RegistryTree tree;
+  if (!lock.held() || !load(tree)) return false;
+  if (!fn(tree)) return true;
+  if (!Files().writeAtomically(path_, toRegText(tree), 0600)) {
+    std::cerr << path_ << ": registry store can't be written" << std::endl;
+    return false;
+  }
+  return true;
+}
+
+std::string importRegFile(Registry& registry, const std::string& regFile) {
+  auto bytes = Files().readAll(regFile);
+  if (!bytes) return regFile + ": can't be read";
+  std::string error;
+  registry.change([&](RegistryTree& tree) {
+    RegistryTree scratch;  // check the whole file before anything is applied
+    if (auto r = applyRegText(*bytes, scratch); auto* e = std::get_if<RegParseError>(&r)) {
+      error = regFile + ":" + std::to_string(e->line) + ": " + e->message;
+      return false;
+    }
+    applyRegText(*bytes, tree);
+    return true;
+  });
+  return error;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,20 @@
+#include <QCoreApplication>
+#include <chrono>
+#include <thread>
+
+#include "../Clock.h"
+
+namespace tolvane {
+
+void SystemClock::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void SystemClock::pumpEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+std::int64_t SystemClock::nowMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace tolvane

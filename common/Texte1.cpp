@@ -57,9 +57,9 @@ void Texte1::TexteLaden() {
       "Informieren Sie sich auf der Seite",
       "News and Update will be found on the GhostScript Website.");
   set(15,
-      "Der Download von GhostScript erfolgt von den Seiten von github.com. Hier können Sie auch selbst nach neuen "
+      "Der Download von GhostScript erfolgt von den Seiten von sourceforge.net. Hier können Sie auch selbst nach neuen "
       "Versionen oder sonstiger Software suchen.",
-      "The download of GhostScript is from the servers of github.com. Here you can search yourself for updates and "
+      "The download of GhostScript is from the servers of sourceforge.net. Here you can search yourself for updates and "
       "new software");
   set(16, "PS Datei löschen", "Kill PS File");
   set(17, "Sofort umwandeln", "Auto run");

@@ -17,7 +17,10 @@ std::vector<std::string> restartCommand(int flags) {
 
 bool WinFunc1::ShellOpen(const std::string& target, int, const std::string& verb) {
   // xdg-open knows one verb, "open"; the show mode is the desktop's affair.
-  bool ok = verb == "open" && processes_.startDetached({"xdg-open", target});
+  // Unattended, no window is opened: the request is only written down.
+  bool ok = verb == "open";
+  if (ok && unattended_) std::cerr << "open: " << target << std::endl;
+  else if (ok) ok = processes_.startDetached({"xdg-open", target});
   clock_.pumpEvents();
   clock_.pumpEvents();
   return ok;

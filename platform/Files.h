@@ -13,6 +13,13 @@ std::string joinPath(const std::string& dir, const std::string& name);
 std::string baseName(const std::string& path);
 std::string dirName(const std::string& path);
 
+// What tells one version of a file from another.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 class Files {
  public:
   // The path as the folders list it: each part that does not exist as
@@ -26,6 +33,7 @@ class Files {
   // its folder is missing, or when it lies on another file system.
   bool rename(const std::string& from, const std::string& to) const;
   bool makeDirectories(const std::string& path) const;
+  std::optional<FileStamp> stamp(const std::string& path) const;
 
   std::optional<std::string> readAll(const std::string& path) const;
   // Writes under a temporary name and renames it into place, so that a crash

@@ -119,6 +119,15 @@ bool Files::rename(const std::string& from, const std::string& to) const {
   return !lexists(target) && ::rename(src->c_str(), target.c_str()) == 0;
 }
 
+std::optional<FileStamp> Files::stamp(const std::string& path) const {
+  auto r = resolve(path);
+  struct stat st;
+  if (!r || ::stat(r->c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                   static_cast<unsigned long long>(st.st_size),
+                   static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 bool Files::makeDirectories(const std::string& path) const {
   if (path.empty() || isDirectory(path)) return true;
   std::string parent = dirName(path);

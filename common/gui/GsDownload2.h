@@ -1,0 +1,31 @@
+#pragma once
+// The Ghostscript download window: where to get Ghostscript, with three links
+// that open in the browser.
+#include <QDialog>
+#include <QLabel>
+#include <functional>
+#include <string>
+
+#include "common/Texte1.h"
+
+namespace tolvane {
+
+struct GsLinks {
+  static constexpr const char* download = "https://downloads.sourceforge.net/ghostscript/gs704w32.exe";
+  static constexpr const char* projectHost = "www.ghostscript.com";
+  static constexpr const char* projectPage = "https://www.ghostscript.com/";
+  static constexpr const char* hostingPage = "https://sourceforge.net/";
+};
+
+class GsDownload2 : public QDialog {
+ public:
+  // open hands an address to the shell (ShellOpen with "open").
+  GsDownload2(const Texte1& texts, std::function<void(const std::string&)> open, QWidget* parent = nullptr);
+  // The labels by name, for tests and screenshots.
+  QLabel* label(int n) const { return labels_[n]; }
+
+ private:
+  QLabel* labels_[8] = {};
+};
+
+}  // namespace tolvane

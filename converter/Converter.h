@@ -1,0 +1,88 @@
+#pragma once
+// The converter: start-up, the auto-run countdown, the window's events and
+// the conversion job. It works on the window's state (Form1Model) and on the
+// platform services it is given, so that tests can run it without Qt.
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Form1Model.h"
+#include "GhostscriptCommand.h"
+#include "JobNames.h"
+#include "Settings.h"
+#include "common/Texte1.h"
+#include "common/WinFunc1.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+namespace tolvane {
+
+// How the converter process ends.
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitNoGhostscript = 2 };
+
+struct ConverterServices {
+  Texte1& texts;
+  const Files& files;
+  Processes& processes;
+  Clock& clock;
+  MessageBoxes& boxes;
+  const Environment& env;
+  Registery1& registry;
+  WinFunc1& win;
+  std::function<void()> applyTexts = [] {};                      // captions and tooltips
+  std::function<void(const Form1Model&)> render = [](const Form1Model&) {};
+  std::function<void()> showDownloadWindow = [] {};              // modal
+  std::function<void(int)> end = [](int code) { std::exit(code); };  // ends the program at once
+};
+
+class Converter {
+ public:
+  Converter(ConverterServices services, std::string commandLine);
+
+  void startUp();
+
+  // The window's events.
+  void clickCommand1();  // "&PDF erstellen"
+  void clickCommand2();  // "&Abbrechen"
+  void clickCommand3();  // "Einstellungen &Speichern"
+  void clickCommand4();  // "?"
+  void closeWindow();
+  void selectOption(int n);    // 4 to 9, by mouse, keyboard or program
+  void pressQuality(int n);    // mouse press on 10 to 12
+  void selectQuality(int n);   // 10 to 12 became selected
+  void clickCheck(int n, bool ticked);
+
+  Settings& settings() { return settings_; }
+  const Form1Model& model() const { return model_; }
+  const std::string& settingsPath() const { return settingsFile_.path(); }
+
+ private:
+  void doEvents();
+  void end(int code);
+  void message(const std::string& text, Icon icon);
+  void loadSettings();
+  bool ghostscriptFound();
+  void applySettingsToControls();
+  void applyCommandForm();
+  void countdown();
+  void CreatePdf();
+  struct GsRun {
+    bool started = false;
+    std::optional<int> exitStatus;
+  };
+  GsRun RunGhostscript(const std::string& inputName, const std::string& outputName);
+  std::string workingDir();
+  std::string resolvedName(const std::string& name) const;
+
+  ConverterServices s_;
+  std::string commandLine_;
+  CommandForm form_;
+  Settings settings_;
+  SettingsFile settingsFile_;
+  Form1Model model_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,43 @@
+// Renders Form1 and gsdownload2 to PNG files in the folder given (default:
+// the current one), on Qt's offscreen platform, so their layout can be
+// looked at without a display.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+
+#include "common/gui/GsDownload2.h"
+#include "converter/gui/Form1Window.h"
+
+using namespace tolvane;
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : ".";
+  Texte1 texts;
+  texts.lang = 1;
+  texts.TexteLaden();
+
+  Form1Window form(texts);
+  form.applyTexts();
+  Form1Model m;
+  m.label1 = texts(56) + "\"/home/u/Desktop/Brief.ps\" ";
+  m.visible = true;
+  m.check1 = m.check2 = true;
+  m.fontResOption = 5;
+  m.versionOption = 8;
+  m.qualityOption = 12;
+  m.balken1Visible = m.balken2Visible = true;
+  m.balken2Colour = kBarLightRed;
+  m.balken2Width = kBarFullWidth * 0.6;
+  m.check2Caption = CaptionColour::Red;
+  form.render(m);
+  bool ok = form.grab().save(dir + "/Form1.png");
+
+  GsDownload2 download(texts, [](const std::string&) {});
+  download.show();
+  ok = download.grab().save(dir + "/gsdownload2.png") && ok;
+  std::cout << (ok ? "written: " : "failed: ") << (dir + "/Form1.png").toStdString() << ", "
+            << (dir + "/gsdownload2.png").toStdString() << std::endl;
+  return ok ? 0 : 1;
+}

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -159,8 +160,10 @@ void Form1Window::render(const Form1Model& m) {
   if (m.visible && !isVisible()) show();
   if (m.broughtToTop != broughtToTop_) {
     broughtToTop_ = m.broughtToTop;
-    raise();
-    activateWindow();
+    if (QGuiApplication::platformName() != "offscreen") {
+      raise();
+      activateWindow();
+    }
   }
 }
 

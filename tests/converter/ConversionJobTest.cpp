@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "ConverterFixture.h"
+
+using namespace tolvane;
+using tolvane::test::ConverterFixture;
+
+namespace {
+// A fixture with a settings file and a PostScript file "Brief.ps".
+struct Job : ConverterFixture {
+  explicit Job(const std::string& extraSettings = "") {
+    settingsFile(extraSettings);
+    dir.write("Brief.ps", "%!PS\n");
+  }
+  std::string ps() const { return dir / "Brief.ps"; }
+  std::string pdf() const { return dir / "Brief.pdf"; }
+  int convert(const std::string& commandLine) {
+    int code = start(commandLine);
+    if (code != -1) return code;
+    return run([&] { converter->clickCommand1(); });
+  }
+};
+}  // namespace
+
+TEST(ConversionJob, SuccessDeletesThePostScriptAndOpensThePdf) {
+  Job j;
+  j.ghostscriptWrites();
+  EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitOk);
+  EXPECT_TRUE(j.files.exists(j.pdf()));
+  EXPECT_FALSE(j.files.exists(j.ps()));
+  ASSERT_EQ(j.processes.detached().size(), 1u);
+  EXPECT_EQ(j.processes.detached()[0], (std::vector<std::string>{"xdg-open", j.pdf()}));
+  EXPECT_EQ(j.converter->model().label1, j.pdf() + " Fertig!");
+  EXPECT_FALSE(j.converter->model().command1Enabled);
+  EXPECT_FALSE(j.converter->model().command2Enabled);
+  EXPECT_FALSE(j.converter->model().command3Enabled);
+}
+
+TEST(ConversionJob, TheGhostscriptLineKeepsTheQuotationMarks) {
+  Job j;
+  j.ghostscriptWrites();
+  j.convert("\"" + j.ps() + "\"");
+  ASSERT_EQ(j.processes.started().size(), 1u);
+  const auto& started = j.processes.started()[0];
+  EXPECT_EQ(started.style, WindowStyle::MinimizedNoFocus);
+  EXPECT_EQ(started.commandLine.substr(0, j.converter->settings().GsPath.size() + 4),
+            j.converter->settings().GsPath + " -q ");
+  EXPECT_NE(started.commandLine.find("-sOutputFile#\"" + j.pdf() + "\" -f \"" + j.ps() + "\""), std::string::npos)
+      << started.commandLine;
+}
+
+TEST(ConversionJob, StatusLineWhileGhostscriptRuns) {
+  Job j;
+  j.ghostscriptWrites();
+  std::string seen;
+  j.start("\"" + j.ps() + "\"");
+  j.clock.at(0, [&] { seen = j.converter->model().label1; });
+  j.run([&] { j.converter->clickCommand1(); });
+  EXPECT_EQ(seen, "Erzeuge \"" + j.pdf() + "\" aus Datei \"" + j.ps() + "\"!");
+}
+
+TEST(ConversionJob, TaskChecksEvery500msTheFirstAboutOneSecondAfterTheStart) {
+  Job j;
+  j.ghostscriptWrites(60);
+  std::vector<double> widths;
+  j.start("\"" + j.ps() + "\"");
+  for (int t = 500; t <= 30500; t += 500) j.clock.at(t, [&] { widths.push_back(j.converter->model().balken2Width); });
+  j.run([&] { j.converter->clickCommand1(); });
+  EXPECT_EQ(j.clock.sleeps(), std::vector<int>(62, 500)) << "a 500 ms pause, then 61 checks, 60 finding it running";
+  EXPECT_EQ(j.processes.checks(), 61);
+  ASSERT_GE(widths.size(), 52u);
+  EXPECT_NEAR(widths[0], 5670, 1e-6) << "full length until the first check, one second after the start";
+  EXPECT_NEAR(widths[1], 113.4, 1e-6) << "then it starts at one fiftieth";
+  EXPECT_NEAR(widths[2], 226.8, 1e-6);
+  EXPECT_NEAR(widths[50], 5670, 1e-6);
+  EXPECT_NEAR(widths[51], 113.4, 1e-6) << "and starts again when full";
+  EXPECT_FALSE(j.converter->model().balken1Visible);
+  EXPECT_FALSE(j.converter->model().balken2Visible);
+}
+
+TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
+  struct Case { const char* what; int exitStatus; bool writes; bool starts; bool olderPdf; };
+  for (auto c : {Case{"no PDF written", 0, false, true, false}, Case{"error status", 1, true, true, false},
+                 Case{"older PDF and an error", 1, false, true, true},
+                 Case{"older PDF, nothing written", 0, false, true, true},
+                 Case{"Ghostscript not started", 0, false, false, true}}) {
+    Job j;
+    j.ghostscriptWrites(1, c.exitStatus, c.writes);
+    if (!c.starts) j.processes.setBehaviour({false, 0, 0, nullptr});
+    if (c.olderPdf) j.dir.write("Brief.pdf", "%PDF old");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitFailed) << c.what;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(j.lastMessage(), "Fehler beim erzugen des PDF! Kein PDF erstellt.") << c.what;
+    EXPECT_EQ(j.boxes.shown().back().icon, Icon::Warning);
+    EXPECT_TRUE(j.files.exists(j.ps())) << c.what;
+    EXPECT_TRUE(j.processes.detached().empty()) << c.what;
+  }
+}
+
+TEST(ConversionJob, EmptyCommandLineShowsTextEight) {
+  Job j;
+  EXPECT_EQ(j.convert(""), kExitFailed);
+  EXPECT_EQ(j.lastMessage(), "Doppelklicken Sie eine .ps oder .prn Datei, um eine PDF Datei zu erzeugen!");
+  EXPECT_EQ(j.boxes.shown().back().icon, Icon::Information);
+  EXPECT_TRUE(j.processes.started().empty());
+}
+
+TEST(ConversionJob, EndingsWithoutOpeningThePdf) {
+  {
+    Job j;
+    j.ghostscriptWrites();
+    j.start("\"" + j.ps() + "\" /a");
+    EXPECT_EQ(j.run([&] {
+      j.converter->clickCheck(1, false);
+      j.converter->clickCommand1();
+    }), kExitOk);
+    EXPECT_EQ(j.lastMessage(), j.pdf() + " wurde erstellt!") << "Sofort umwandeln ticked";
+  }
+  {
+    Job j;
+    j.ghostscriptWrites();
+    j.start("\"" + j.ps() + "\"");
+    j.converter->clickCheck(1, false);
+    EXPECT_EQ(j.run([&] { j.converter->clickCommand1(); }), -1) << "the window stays";
+    EXPECT_TRUE(j.boxes.shown().empty());
+    EXPECT_TRUE(j.files.exists(j.pdf()));
+    EXPECT_EQ(j.converter->model().label1, j.pdf() + " Fertig!");
+    EXPECT_FALSE(j.converter->model().command1Enabled);
+  }
+}
+
+TEST(ConversionJob, DelPsFalseKeepsThePostScript) {
+  Job j("DelPs = false\r\n");
+  j.ghostscriptWrites();
+  EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitOk);
+  EXPECT_TRUE(j.files.exists(j.ps()));
+}
+
+TEST(ConversionJob, NamesInAnotherCaseReachGhostscriptAsOnDisk) {
+  Job j;
+  j.ghostscriptWrites();
+  EXPECT_EQ(j.convert((j.dir / "brief.PS") + " /a"), kExitOk);
+  EXPECT_TRUE(j.files.exists(j.pdf()));
+  EXPECT_FALSE(j.files.exists(j.ps()));
+}
+
+TEST(ConversionJob, QuietFormEndsRightAfterGhostscript) {
+  Job j;
+  j.ghostscriptWrites(1, 0, false);
+  EXPECT_EQ(j.convert("/q /o " + (j.dir / "out.pdf") + " " + j.ps()), kExitOk);
+  ASSERT_EQ(j.processes.started().size(), 1u);
+  EXPECT_NE(j.processes.started()[0].commandLine.find("-sOutputFile#" + (j.dir / "out.pdf") + " -f " + j.ps()),
+            std::string::npos);
+  EXPECT_TRUE(j.boxes.shown().empty());
+  EXPECT_TRUE(j.files.exists(j.ps()));
+  EXPECT_TRUE(j.processes.detached().empty());
+}
+
+TEST(ConversionJob, QuietFormWithoutPdfNameSaysSo) {
+  Job j;
+  EXPECT_EQ(j.convert("/q /o out.ps in.ps"), kExitFailed);
+  EXPECT_EQ(j.lastMessage(), j.texts(7));
+  EXPECT_TRUE(j.processes.started().empty());
+}
+
+TEST(ConversionJob, TheCollectionFileMayReadTheSpoolFolder) {
+  Job j;
+  j.env.set("TolvaneWorkingDir", j.dir / "spool");
+  j.dir.write("spool/1.ps", "%!PS");
+  j.dir.write("out/MultiDoc.ps", "(x) run\r\n");
+  j.ghostscriptWrites();
+  j.convert("\"" + (j.dir / "out/MultiDoc.ps") + "\" /a");
+  ASSERT_EQ(j.processes.started().size(), 1u);
+  EXPECT_NE(j.processes.started()[0].commandLine.find("--permit-file-read=" + (j.dir / "spool") + "/ "),
+            std::string::npos)
+      << j.processes.started()[0].commandLine;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// A converter wired to fakes: virtual clock, scripted message boxes, fake
+// processes, a memory registry, and a temporary folder for its files.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "TempDir.h"
+#include "converter/Converter.h"
+#include "platform/fake/FakeProcesses.h"
+#include "platform/fake/VirtualClock.h"
+
+namespace tolvane::test {
+
+struct ProgramEnded {
+  int code;
+};
+
+struct ConverterFixture {
+  TempDir dir;
+  Texte1 texts;
+  Files files;
+  FakeProcesses processes;
+  VirtualClock clock;
+  ScriptedMessageBoxes boxes;
+  FakeEnvironment env;
+  MemoryRegistry store;
+  Registery1 registry{store};
+  WinFunc1 win{processes, clock, env, registry, false};
+  int downloadWindows = 0;
+  std::unique_ptr<Converter> converter;
+
+  ConverterFixture() {
+    env.set("windir", dir / "windows");
+    env.set("HOME", dir.path());
+    env.set("PATH", dir / "bin");
+    env.set("programfiles", dir / "programs");
+    dir.write("bin/gs", "");
+    std::filesystem::permissions(dir / "bin/gs", std::filesystem::perms::owner_all);
+    // Ghostscript 10: no .setpdfwrite, --permit-file-read known.
+    processes.setRunResult({true, 0, "0 10000\n"});
+  }
+
+  // Writes a settings file whose Ghostscript path exists, with changes.
+  void settingsFile(const std::string& extraLines = "") {
+    dir.write("windows/Tolvane.ini", "gswin32c = " + (dir / "bin/gs") + "\r\nparam = " + kDefaultGsParam +
+                                         "\r\nopenpdf = true\r\nPdfQuality = prepress\r\nPdfVersion = 1.3\r\n"
+                                         "PdfFontRes = 600\r\nPdfImageRes = 600\r\nAutoRun = false\r\nDelPs = true\r\n" +
+                                         extraLines);
+  }
+
+  // Ghostscript's stand-in writes the PDF named after -sOutputFile#.
+  void ghostscriptWrites(int checks = 2, int exitStatus = 0, bool writes = true) {
+    processes.setBehaviour({true, checks, exitStatus, [this, writes](const std::string& line) {
+                              if (!writes) return;
+                              auto at = line.find("-sOutputFile#") + 13;
+                              std::string out = line.substr(at, line.find(" -f ", at) - at);
+                              if (out.front() == '"') out = out.substr(1, out.size() - 2);
+                              std::ofstream(out) << "%PDF-1.3 fake";
+                            }});
+  }
+
+  Converter& make(const std::string& commandLine) {
+    ConverterServices s{texts, files, processes, clock, boxes, env, registry, win};
+    s.showDownloadWindow = [this] { ++downloadWindows; };
+    s.end = [](int code) { throw ProgramEnded{code}; };
+    converter = std::make_unique<Converter>(s, commandLine);
+    return *converter;
+  }
+
+  // Runs the start-up; the exit code when the program ended, else -1.
+  int start(const std::string& commandLine) {
+    try {
+      make(commandLine).startUp();
+    } catch (const ProgramEnded& e) {
+      return e.code;
+    }
+    return -1;
+  }
+
+  template <class F>
+  int run(F f) {
+    try {
+      f();
+    } catch (const ProgramEnded& e) {
+      return e.code;
+    }
+    return -1;
+  }
+
+  std::string lastMessage() const { return boxes.shown().empty() ? "" : boxes.shown().back().text; }
+};
+
+}  // namespace tolvane::test

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempDir.h"
+#include "converter/GhostscriptCommand.h"
+#include "converter/GhostscriptLocator.h"
+#include "platform/fake/FakeProcesses.h"
+#include "platform/linux/LinuxProcesses.h"
+
+using namespace tolvane;
+
+namespace {
+const std::string kKey = "Software\\AFPL Ghostscript";
+}
+
+TEST(GhostscriptLocator, RegistryAlgorithm) {
+  MemoryRegistry store;
+  Registery1 reg(store);
+  EXPECT_EQ(FindGhostscriptInRegistry(reg), "nicht gefunden");
+  reg.RegWrite("HKLM", kKey, "other", "x");
+  EXPECT_EQ(FindGhostscriptInRegistry(reg), "") << "key without versions";
+  reg.RegWrite("HKLM", kKey + "\\7.00", "GS_DLL", "C:\\gs\\gs7.00\\bin\\gsdll32.dll");
+  EXPECT_EQ(FindGhostscriptInRegistry(reg), "C:\\gs\\gs7.00\\bin\\gswin32c.exe");
+  reg.RegWrite("HKLM", kKey + "\\7.04", "GS_DLL", "C:\\GS\\Gs7.04\\BIN\\GSDLL32.DLL;C:\\gs\\lib");
+  EXPECT_EQ(FindGhostscriptInRegistry(reg), "C:\\GS\\Gs7.04\\BIN\\gswin32c.exe") << "the last version listed";
+  reg.RegWrite("HKLM", kKey + "\\8.00", "other", "x");
+  EXPECT_EQ(FindGhostscriptInRegistry(reg), "") << "last version without gs_dll";
+  reg.RegWrite("HKLM", kKey + "\\8.00", "gs_dll", "/usr/lib/libgs.so");
+  EXPECT_EQ(FindGhostscriptInRegistry(reg), "") << "a library we don't know";
+}
+
+TEST(GhostscriptLocator, WithoutTheKeyGsIsFoundOnThePath) {
+  tolvane::test::TempDir t;
+  t.write("bin/gs", "");
+  std::filesystem::permissions(t / "bin/gs", std::filesystem::perms::owner_all);
+  MemoryRegistry store;
+  Registery1 reg(store);
+  EXPECT_EQ(FindGhostscript(reg, "/nonexistent:" + (t / "bin")), t / "bin/gs");
+  EXPECT_EQ(FindGhostscript(reg, "/nonexistent"), "nicht gefunden");
+  reg.RegWrite("HKLM", kKey + "\\7.04", "gs_dll", "C:\\gs\\gsdll32.dll");
+  EXPECT_EQ(FindGhostscript(reg, t / "bin"), "C:\\gs\\gswin32c.exe") << "the registry's answer stands";
+}
+
+TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {
+  Settings s = Settings::defaults("C:\\gs\\gswin32c.exe");
+  EXPECT_EQ(ghostscriptCommandLine(s, "\"/h/u/Brief.pdf\"", "\"/h/u/Brief.ps\"", GhostscriptFeatures{true, false}),
+            "C:\\gs\\gswin32c.exe -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -dConvertCMYKImagesToRGB#false "
+            "-dAutoRotatePages#/PageByPage  -dPDFSETTINGS=/prepress -dCompatibilityLevel#1.3 -r600 "
+            "-dGreyImageResolution=600 -dColorImageResolution=600 -sOutputFile#\"/h/u/Brief.pdf\" -c .setpdfwrite "
+            "-f \"/h/u/Brief.ps\"");
+}
+
+TEST(GhostscriptCommand, GhostscriptTenDropsSetpdfwriteAndMayReadTheSpoolFolder) {
+  Settings s = Settings::defaults("/usr/bin/gs");
+  GhostscriptFeatures ten{false, true};
+  std::string line = ghostscriptCommandLine(s, "/o.pdf", "/i.ps", ten);
+  EXPECT_TRUE(line.ends_with(" -sOutputFile#/o.pdf -f /i.ps")) << line;
+  EXPECT_EQ(line.find(".setpdfwrite"), std::string::npos);
+  EXPECT_EQ(line.find("permit"), std::string::npos);
+  std::string multi = ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", ten, "/spool dir/");
+  EXPECT_NE(multi.find("/PageByPage \"--permit-file-read=/spool dir/\"  -dPDFSETTINGS"), std::string::npos) << multi;
+  std::string old = ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", GhostscriptFeatures{true, false}, "/spool/");
+  EXPECT_EQ(old.find("permit"), std::string::npos);
+}
+
+TEST(GhostscriptCommand, OddSettingsGoInAsTheyAre) {
+  Settings s = Settings::defaults("/usr/bin/gs");
+  s.PdfImageRes = "";
+  s.PdfQuality = "Printer";
+  s.GsParam = "-q";
+  std::string line = ghostscriptCommandLine(s, "o.pdf", "i.ps", GhostscriptFeatures{false, true});
+  EXPECT_EQ(line, "/usr/bin/gs -q -dPDFSETTINGS=/Printer -dCompatibilityLevel#1.3 -r600 -dGreyImageResolution= "
+                  "-dColorImageResolution= -sOutputFile#o.pdf -f i.ps");
+}
+
+TEST(GhostscriptCommand, ProbeReadsWhatGhostscriptSays) {
+  struct Case { RunResult run; bool setpdfwrite, permit; };
+  for (const auto& c : {Case{{true, 0, "0 10000\n"}, false, true}, Case{{true, 0, "1 904\n"}, true, false},
+                        Case{{true, 0, "1 950"}, true, true}, Case{{false, -1, ""}, true, false},
+                        Case{{true, 1, "garbage"}, true, false}}) {
+    FakeProcesses p;
+    p.setRunResult(c.run);
+    auto f = probeGhostscript(p, "/usr/bin/gs");
+    EXPECT_EQ(f.setpdfwrite, c.setpdfwrite) << c.run.output;
+    EXPECT_EQ(f.permitFileRead, c.permit) << c.run.output;
+    EXPECT_EQ(p.runs()[0][0], "/usr/bin/gs");
+  }
+}
+
+TEST(GhostscriptCommand, ProbeOfTheRealGhostscript) {
+  auto gs = findProgram("gs", ::getenv("PATH"));
+  if (!gs) GTEST_SKIP() << "no Ghostscript";
+  LinuxProcesses p(::getenv("PATH"));
+  auto f = probeGhostscript(p, *gs);
+  EXPECT_FALSE(f.setpdfwrite) << "Debian's Ghostscript 10 has no .setpdfwrite";
+  EXPECT_TRUE(f.permitFileRead);
+}

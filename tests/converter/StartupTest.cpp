@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "ConverterFixture.h"
+
+using namespace tolvane;
+using tolvane::test::ConverterFixture;
+
+TEST(ConverterStartup, StatusLineAndEffectsOfEachForm) {
+  struct Case { const char* line; const char* status; bool command1, check1, check3, check2; };
+  for (auto c : {Case{"", "Keine Datei angegeben! Doppelklicken Sie eine .ps oder .prn Datei, um Tolvane zu starten!",
+                      true, true, true, false},
+                 Case{"/q /o out.pdf in.ps", "Bearbeite Interleaf-Datei  out.pdf in.ps", true, false, false, false},
+                 Case{"config", "Tolvane Konfigurieren.", false, true, true, false},
+                 Case{"\"/h/Brief.ps\"", "Bearbeite \"/h/Brief.ps\"", true, true, true, false},
+                 Case{"/h/Mein Brief.ps", "Bearbeite /h/Mein Brief.ps", true, true, true, false}}) {
+    ConverterFixture f;
+    f.settingsFile();
+    EXPECT_EQ(f.start(c.line), -1) << c.line;
+    const auto& m = f.converter->model();
+    EXPECT_EQ(m.label1, c.status);
+    EXPECT_EQ(m.command1Enabled, c.command1) << c.line;
+    EXPECT_EQ(m.check1Enabled, c.check1) << c.line;
+    EXPECT_EQ(m.check3Enabled, c.check3) << c.line;
+    EXPECT_EQ(m.check2, c.check2) << c.line;
+    EXPECT_TRUE(m.visible);
+    EXPECT_EQ(f.clock.totalSlept(), 0) << "no countdown without auto-run";
+  }
+}
+
+TEST(ConverterStartup, AMissingSettingsFileIsCreatedWithTheDefaultsAndTheFoundGhostscript) {
+  ConverterFixture f;
+  EXPECT_EQ(f.start("\"/h/Brief.ps\""), -1);
+  EXPECT_EQ(f.dir.read("windows/Tolvane.ini"),
+            "gswin32c = " + (f.dir / "bin/gs") + "\r\nparam = " + kDefaultGsParam +
+                "\r\nopenpdf = true\r\nPdfQuality = prepress\r\nPdfVersion = 1.3\r\nPdfFontRes = 600\r\n"
+                "PdfImageRes = 600\r\nAutoRun = false\r\nDelPs = true\r\n");
+  const auto& m = f.converter->model();
+  EXPECT_EQ(m.fontResOption, 5);
+  EXPECT_EQ(m.versionOption, 8);
+  EXPECT_EQ(m.qualityOption, 12);
+  EXPECT_TRUE(m.check1);
+  EXPECT_TRUE(m.check3);
+}
+
+TEST(ConverterStartup, GhostscriptMissingShowsTextSixAndTheDownloadWindowThenEnds) {
+  ConverterFixture f;
+  f.env.set("PATH", f.dir / "nowhere");
+  EXPECT_EQ(f.start("\"/h/Brief.ps\" /a"), kExitNoGhostscript);
+  ASSERT_EQ(f.boxes.shown().size(), 1u);
+  EXPECT_EQ(f.boxes.shown()[0].text, f.texts(6));
+  EXPECT_EQ(f.boxes.shown()[0].title, "Tolvane 1.1s Beta8");
+  EXPECT_EQ(f.boxes.shown()[0].icon, Icon::Information);
+  EXPECT_EQ(f.downloadWindows, 1);
+  EXPECT_FALSE(f.converter->model().visible);
+  EXPECT_NE(f.dir.read("windows/Tolvane.ini").find("gswin32c = nicht gefunden\r\n"), std::string::npos);
+}
+
+TEST(ConverterStartup, AStaleGhostscriptPathIsReplacedForThisRunOnly) {
+  ConverterFixture f;
+  f.settingsFile("gswin32c = /gone/gswin32c.exe\r\n");
+  EXPECT_EQ(f.start("\"/h/Brief.ps\""), -1);
+  EXPECT_EQ(f.converter->settings().GsPath, f.dir / "bin/gs");
+  EXPECT_NE(f.dir.read("windows/Tolvane.ini").find("gswin32c = /gone/gswin32c.exe"), std::string::npos);
+}
+
+TEST(ConverterStartup, SchlechtIsSelectedFor300DpiAndAcrobat3WhateverTheQuality) {
+  ConverterFixture f;
+  f.settingsFile("PdfFontRes = 300\r\nPdfVersion = 1.2\r\nPdfQuality = prepress\r\n");
+  f.start("\"/h/Brief.ps\"");
+  EXPECT_EQ(f.converter->model().qualityOption, 10);
+  EXPECT_EQ(f.converter->settings().PdfQuality, "prepress");
+}
+
+TEST(ConverterStartup, ValuesThatNoOptionKnowsLeaveTheGroupEmpty) {
+  ConverterFixture f;
+  f.settingsFile("PdfFontRes = 72\r\nPdfVersion = 1.7\r\nPdfQuality = Printer\r\nopenpdf = yes\r\n");
+  f.start("\"/h/Brief.ps\"");
+  const auto& m = f.converter->model();
+  EXPECT_EQ(m.fontResOption, 0);
+  EXPECT_EQ(m.versionOption, 0);
+  EXPECT_EQ(m.qualityOption, 0);
+  EXPECT_FALSE(m.check1);
+  EXPECT_EQ(f.converter->settings().OpenPdf, "yes");
+}
+
+TEST(ConverterCountdown, HundredStepsOf25msShrinkTheBarThenTheJobStarts) {
+  ConverterFixture f;
+  f.settingsFile();
+  f.ghostscriptWrites();
+  f.dir.write("Brief.ps", "%!PS");
+  std::vector<double> widths;
+  for (int t = 25; t <= 100; t += 25)
+    f.clock.at(t, [&] { widths.push_back(f.converter->model().balken2Width); });
+  int code = f.start("\"" + (f.dir / "Brief.ps") + "\" /a");
+  EXPECT_EQ(code, kExitOk);
+  std::vector<int> countdownSleeps(f.clock.sleeps().begin(), f.clock.sleeps().begin() + 100);
+  EXPECT_EQ(countdownSleeps, std::vector<int>(100, 25));
+  EXPECT_EQ(f.clock.sleeps()[100], 500) << "then the wait for Ghostscript";
+  EXPECT_EQ(widths, (std::vector<double>{5670, 5670 - 56.7, 5670 - 113.4, 5670 - 170.1}));
+  EXPECT_EQ(f.converter->model().broughtToTop, 1);
+  EXPECT_EQ(f.converter->model().check2Caption, CaptionColour::Red);
+  EXPECT_EQ(f.processes.started().size(), 1u);
+}
+
+TEST(ConverterCountdown, UntickingSofortUmwandelnStopsItAndTheWindowWaits) {
+  ConverterFixture f;
+  f.settingsFile();
+  f.clock.at(1000, [&] { f.converter->clickCheck(2, false); });
+  EXPECT_EQ(f.start("\"/h/Brief.ps\" /a"), -1);
+  EXPECT_EQ(f.clock.totalSlept(), 1000) << "stopped at the step of the click";
+  const auto& m = f.converter->model();
+  EXPECT_FALSE(m.balken1Visible);
+  EXPECT_FALSE(m.balken2Visible);
+  EXPECT_EQ(m.balken2Colour, kBarBlue);
+  EXPECT_EQ(m.check2Caption, CaptionColour::ButtonText);
+  EXPECT_EQ(f.converter->settings().AutoRun, "false");
+  EXPECT_TRUE(m.command1Enabled);
+  EXPECT_TRUE(f.processes.started().empty());
+}
+
+TEST(ConverterCountdown, AutoRunFromTheSettingsFileAlsoForAnEmptyCommandLine) {
+  ConverterFixture f;
+  f.settingsFile("AutoRun = TRUE\r\n");
+  EXPECT_EQ(f.start(""), kExitFailed);
+  EXPECT_EQ(f.clock.totalSlept(), 2500);
+  EXPECT_EQ(f.lastMessage(), f.texts(8));
+}
+
+TEST(ConverterCountdown, ConfigurationModeDoesNotCountDown) {
+  ConverterFixture f;
+  f.settingsFile("AutoRun = true\r\n");
+  EXPECT_EQ(f.start("config"), -1);
+  EXPECT_EQ(f.clock.totalSlept(), 0);
+  EXPECT_TRUE(f.processes.started().empty());
+  EXPECT_TRUE(f.converter->model().check2);
+}
+
+TEST(ConverterCountdown, AutoRunFormTicksCheck2WithoutChangingTheFile) {
+  ConverterFixture f;
+  f.settingsFile();
+  std::string before = f.dir.read("windows/Tolvane.ini");
+  f.clock.at(0, [&] {
+    EXPECT_TRUE(f.converter->model().check2);
+    f.converter->clickCheck(2, false);
+  });
+  f.start("\"/h/Brief.ps\" /a");
+  EXPECT_EQ(f.dir.read("windows/Tolvane.ini"), before);
+}

@@ -63,6 +63,8 @@ void Converter::CreatePdf() {
   // older PDF of the same name proves nothing.
   bool made = run.started && run.exitStatus == 0 && after && (!before || *after != *before) && after->size > 0;
   if (!made) {
+    // What a failed run left under a name that was free before is no PDF.
+    if (!before && after) s_.files.remove(outputPath);
     message(s_.texts(7), Icon::Warning);
     end(kExitFailed);
     return;

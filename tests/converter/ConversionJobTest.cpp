@@ -95,6 +95,8 @@ TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
     EXPECT_EQ(j.boxes.shown().back().icon, Icon::Warning);
     EXPECT_TRUE(j.files.exists(j.ps())) << c.what;
     EXPECT_TRUE(j.processes.detached().empty()) << c.what;
+    if (c.olderPdf) EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF old") << c.what;
+    else EXPECT_FALSE(j.files.exists(j.pdf())) << c.what << ": a failed run's PDF is removed";
   }
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// Runs a built program as its own process in a prepared environment, for
+// end-to-end tests.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+
+struct ProgramResult {
+  int exitStatus = -1;
+  std::string out, err;
+};
+
+// Runs argv[0] (a path) with the test's environment plus overrides (an empty
+// value removes a variable), bounded by timeoutSeconds.
+ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         int timeoutSeconds = 120);
+
+std::string builtProgram(const std::string& relative);  // a path under the build folder
+
+// Runs a command line tool (pdfinfo, pdftotext) and returns its output.
+std::string toolOutput(const std::vector<std::string>& argv);
+
+}  // namespace tolvane::test

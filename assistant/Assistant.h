@@ -1,0 +1,104 @@
+#pragma once
+// The print-job assistant: start-up, the tray icon's animation and menu, the
+// polls of the spool folder and multi-document mode. It works on the tray's
+// state (AssistantModel) and on the platform services it is given, so that
+// tests run it without Qt and without real time.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AssistantModel.h"
+#include "TitleRule.h"
+#include "common/Texte1.h"
+#include "common/WinFunc1.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+namespace tolvane {
+
+struct AssistantServices {
+  Texte1& texts;
+  const Files& files;
+  Processes& processes;
+  Clock& clock;
+  MessageBoxes& boxes;
+  const Environment& env;
+  Registery1& registry;
+  WinFunc1& win;
+  std::function<bool()> anotherInstanceRuns = [] { return false; };
+  std::function<void(const AssistantModel&)> render = [](const AssistantModel&) {};
+  std::function<void()> bringToForeground = [] {};
+  std::function<void()> openMenu = [] {};
+  std::function<void(int)> end = [](int code) { std::exit(code); };  // ends the program at once
+  std::string siteDir = "";  // the folder with the home page and the handbook
+};
+
+// What a tray event does.
+enum class TrayAction { None, Foreground, Menu };
+
+// The tray callback's table: the event code (WM_...) times the screen's
+// units per pixel, in upper-case hexadecimal, decides.
+TrayAction trayActionFor(int eventCode, int unitsPerPixel);
+
+class Assistant {
+ public:
+  explicit Assistant(AssistantServices services);
+
+  void startUp();
+
+  // Timers.
+  void timer1Tick();
+  void TrayIconAnimate();
+  void TrayIconBlink();
+
+  // Tray and menu.
+  void trayEvent(int eventCode, int unitsPerPixel = 15);
+  void clickMultiDocMode();
+  void clickHandbook();
+  void clickHomePage();
+  void clickSettings();
+  void clickEnd();
+  std::string homePage() const;
+  std::string handbook() const;
+
+  const AssistantModel& model() const { return model_; }
+  bool multiDocOn() const { return MultiDocOn != 0; }
+  int jobCount() const { return JobCount; }
+  int animStep() const { return AnimStep; }
+  const std::string& workingDir() const { return WorkingDir; }
+  const std::string& converterPath() const { return ConverterPath; }
+
+ private:
+  // Polls.
+  void ProcessJob();
+  void CollectJob();
+  bool prepareStep1();
+  struct TitleRead {
+    bool found = false;
+    std::string jobName;
+  };
+  TitleRead readTitle(CutOrder order);
+  bool handleTitle(const TitleRead& title);
+  std::string freeName(const std::string& outputDir, const std::string& jobName) const;
+  void startConverter(const std::string& file);
+  void finishCollection();
+  bool isStopSentinel(const std::string& path);
+  std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }
+
+  void show(TrayImage image);
+  void doEvents();
+  void end(int code);
+
+  AssistantServices s_;
+  AssistantModel model_;
+  std::string ConverterPath, WorkingDir;
+  short MultiDocOn = 0;
+  int JobCount = 0, AnimStep = 0, AnimFrame = 0, BlinkFrame = 0;
+  bool polling_ = false;
+  std::vector<TaskId> converters_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,97 @@
+// The poll of the spool folder: from "tolvane.ps" to a named job on the
+// desktop and the converter started on it.
+#include "Assistant.h"
+#include "Desktop.h"
+#include "SpoolCheck.h"
+#include "platform/TextCase.h"
+
+namespace tolvane {
+
+bool Assistant::prepareStep1() {
+  // A job that waits as "Step1.ps" goes first; the new spool file stays
+  // where it is until the next poll, and is never written over it.
+  if (s_.files.exists(spoolPath("Step1.ps"))) return true;
+  bool nt = lowerText(s_.env.get("os")) == "windows_nt";
+  if (nt) {
+    if (s_.files.exists(spoolPath("tolvane.ps"))) return s_.files.rename(spoolPath("tolvane.ps"), spoolPath("Step1.ps"));
+    return true;
+  }
+  if (s_.files.exists(spoolPath("tolvane.ps")) && !s_.files.rename(spoolPath("tolvane.ps"), spoolPath("Step0.ps")))
+    return false;
+  return CheckSpoolFile(s_.files, WorkingDir, "step0.ps", "Step1.ps");
+}
+
+Assistant::TitleRead Assistant::readTitle(CutOrder order) {
+  TitleRead r;
+  LineReader in(spoolPath("Step1.ps"));
+  while (auto line = in.next()) {
+    if (findNoCase(*line, "title") != std::string::npos) {
+      r.found = true;
+      r.jobName = jobNameFromTitleLine(*line, order);
+      break;
+    }
+    TrayIconAnimate();
+  }
+  return r;
+}
+
+bool Assistant::isStopSentinel(const std::string& path) {
+  LineReader in(path);
+  while (auto line = in.next())
+    if (findNoCase(*line, "title") != std::string::npos) return jobNameFromTitleLine(*line) == kStopJobName;
+  return false;
+}
+
+// Steps 8 and 9: the stop sentinel ends the assistant; a job without a
+// title is reported and deleted. True when the poll goes on.
+bool Assistant::handleTitle(const TitleRead& title) {
+  if (title.found && title.jobName == kStopJobName) {
+    end(0);
+    return false;
+  }
+  if (!title.found) {
+    s_.boxes.show({s_.texts(4), s_.texts(3), Icon::Error, Buttons::Ok, 0});
+    s_.files.remove(spoolPath("step1.ps"));
+    return false;
+  }
+  return true;
+}
+
+// The job name, or "Name (2).ps", "Name (3).ps", ... where the job or its
+// PDF already lies in the output folder, so that no job waits for a name and
+// no PDF is written over.
+std::string Assistant::freeName(const std::string& outputDir, const std::string& jobName) const {
+  std::string stem = jobName.substr(0, jobName.size() - 3);
+  for (int n = 1; n < 10000; ++n) {
+    std::string candidate = n == 1 ? jobName : stem + " (" + std::to_string(n) + ").ps";
+    candidate = safeJobName(candidate);
+    std::string pdf = candidate.substr(0, candidate.size() - 3) + ".pdf";
+    if (!s_.files.exists(outputDir + candidate) && !s_.files.exists(outputDir + pdf)) return candidate;
+  }
+  return jobName;
+}
+
+void Assistant::startConverter(const std::string& file) {
+  std::erase_if(converters_, [this](TaskId t) { return !s_.processes.isRunning(t); });
+  if (auto task = s_.processes.start(ConverterPath + " \"" + file + "\" /a", WindowStyle::Normal))
+    converters_.push_back(*task);
+}
+
+void Assistant::ProcessJob() {
+  if (!s_.files.exists(spoolPath("tolvane.ps")) && !s_.files.exists(spoolPath("Step1.ps"))) return;
+  model_.timer2 = true;
+  TrayIconAnimate();
+  if (!prepareStep1()) return;
+  auto step1 = s_.files.resolve(spoolPath("Step1.ps"));
+  if (!step1 || lowerText(baseName(*step1)) != "step1.ps") return;
+  TitleRead title = readTitle(CutOrder::Single);
+  if (!handleTitle(title)) return;
+  std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
+  std::string name = freeName(outputDir, safeJobName(title.jobName));
+  if (!s_.files.rename(*step1, outputDir + name)) return;
+  TrayIconAnimate();
+  startConverter(outputDir + name);
+  TrayIconAnimate();
+}
+
+}  // namespace tolvane

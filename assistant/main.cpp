@@ -1,0 +1,53 @@
+// TolvaneA, the print-job assistant: watches the spool folder and turns each
+// printed job into a PDF on the desktop.
+#include <QApplication>
+#include <QWidget>
+#include <filesystem>
+
+#include "Assistant.h"
+#include "gui/AssistantTray.h"
+#include "platform/GuiStartup.h"
+#include "platform/SingleInstance.h"
+#include "platform/linux/LinuxProcesses.h"
+
+using namespace tolvane;
+
+int main(int argc, char** argv) {
+  SystemEnvironment env = SystemEnvironment::fromProcess();
+  GuiMode mode = guiModeFor(env);
+  prepareQtPlatform(mode, env);
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+
+  Texte1 texts;
+  Files files;
+  LinuxProcesses processes(env.get("PATH"));
+  SystemClock clock;
+  auto boxes = makeMessageBoxes(mode);
+  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME")));
+  Registery1 registry(store);
+  WinFunc1 win(processes, clock, env, registry, mode.unattended);
+  QWidget form1;  // the hidden window
+  AssistantTray tray;
+  std::unique_ptr<SingleInstanceLock> instance;
+
+  AssistantServices services{texts, files, processes, clock, *boxes, env, registry, win};
+  services.anotherInstanceRuns = [&] {
+    instance = SingleInstanceLock::acquire(runtimeDir(env.get("XDG_RUNTIME_DIR")) + "/TolvaneA.lock");
+    return instance == nullptr;
+  };
+  services.render = [&](const AssistantModel& m) { tray.render(m); };
+  services.bringToForeground = [&] { form1.activateWindow(); };
+  services.openMenu = [&] { tray.openMenu(); };
+  services.end = [](int code) { std::exit(code); };
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  services.siteDir = (exe.parent_path() / "site").string();
+
+  Assistant assistant(services);
+  tray.connectTo(assistant);
+  form1.setWindowTitle(QString::fromStdString("Tolvane Assistent"));
+  assistant.startUp();
+  tray.render(assistant.model());
+  return app.exec();
+}

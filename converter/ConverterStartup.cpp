@@ -94,7 +94,7 @@ void Converter::applyCommandForm() {
       model_.check3Enabled = false;
       break;
     case CommandForm::AutoRun:
-      model_.label1 = s_.texts(56) + commandLine_.substr(0, commandLine_.find("/a"));
+      model_.label1 = s_.texts(56) + commandLine_.substr(0, autoRunSwitchAt(commandLine_));
       settings_.AutoRun = "true";
       clickCheck(2, true);
       break;

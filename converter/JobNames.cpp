@@ -1,19 +1,43 @@
 #include "JobNames.h"
 
+#include "platform/CommandLine.h"
 #include "platform/TextCase.h"
 
 namespace tolvane {
 
+std::size_t autoRunSwitchAt(const std::string& c) {
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i] == '"') {
+      // A closed quotation skips its text; an unclosed mark quotes nothing.
+      auto close = c.find('"', i + 1);
+      if (close != std::string::npos) i = close;
+    } else if (c.compare(i, 2, "/a") == 0) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+std::string converterCommandLine(const std::vector<std::string>& args) {
+  std::string text;
+  for (const auto& a : args) {
+    if (!text.empty()) text += ' ';
+    bool holdsSwitch = a != "/a" && a.find("/a") != std::string::npos && a.find('"') == std::string::npos;
+    text += holdsSwitch ? "\"" + a + "\"" : joinArguments({a});
+  }
+  return text;
+}
+
 CommandForm classify(const std::string& c) {
   if (c.empty()) return CommandForm::Empty;
   if (lowerText(c.substr(0, 6)) == "/q /o ") return CommandForm::Quiet;
-  if (c.find("/a") != std::string::npos) return CommandForm::AutoRun;
+  if (autoRunSwitchAt(c) != std::string::npos) return CommandForm::AutoRun;
   if (c == "config") return CommandForm::Config;
   return CommandForm::File;
 }
 
 std::string inputNameOf(const std::string& commandLine) {
-  std::string s = commandLine.substr(0, commandLine.find("/a"));
+  std::string s = commandLine.substr(0, autoRunSwitchAt(commandLine));
   if (s.empty()) return s;
   if (s[0] != '"') return s.substr(0, s.find(' '));
   auto close = s.find('"', 1);

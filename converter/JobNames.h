@@ -2,14 +2,24 @@
 // The converter's command-line forms and the file names taken from them.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
 enum class CommandForm { Empty, Quiet, AutoRun, Config, File };
 
 // The first test that matches decides: empty, "/q /o " (any case), "/a"
-// anywhere, "config" exactly, anything else.
+// anywhere outside quotation marks, "config" exactly, anything else.
 CommandForm classify(const std::string& commandLine);
+
+// Where the auto-run switch "/a" first stands outside quotation marks; npos
+// when it doesn't. A quoted path such as "/home/alice/Brief.ps" holds no
+// switch.
+std::size_t autoRunSwitchAt(const std::string& commandLine);
+
+// The command-line text of the converter's arguments: an argument with a
+// blank, or one that holds "/a" without being the switch, is quoted.
+std::string converterCommandLine(const std::vector<std::string>& args);
 
 // The input name of the auto-run and file forms, quotation marks kept: a
 // quoted name through its closing mark, else up to the first blank. A name

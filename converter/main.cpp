@@ -6,7 +6,6 @@
 #include "Converter.h"
 #include "common/gui/GsDownload2.h"
 #include "gui/Form1Window.h"
-#include "platform/CommandLine.h"
 #include "platform/GuiStartup.h"
 #include "platform/linux/LinuxProcesses.h"
 
@@ -14,7 +13,7 @@ using namespace tolvane;
 
 int main(int argc, char** argv) {
   // The command line as one text, rebuilt before Qt takes its own options.
-  std::string commandLine = joinArguments(std::vector<std::string>(argv + 1, argv + argc));
+  std::string commandLine = converterCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   SystemEnvironment env = SystemEnvironment::fromProcess();
   GuiMode mode = guiModeFor(env);
   prepareQtPlatform(mode, env);

@@ -11,6 +11,8 @@ TEST(JobNames, TheFirstMatchingFormDecides) {
                  Case{"/Q /O OUT.PDF /a", CommandForm::Quiet},
                  Case{"\"/home/u/Brief.ps\" /a", CommandForm::AutoRun},
                  Case{"/home/u/da/ata.ps", CommandForm::AutoRun},
+                 Case{"\"/home/alice/Brief.ps\"", CommandForm::File},
+                 Case{"\"/home/alice/Brief.ps\" /a", CommandForm::AutoRun},
                  Case{"\"/home/u/Brief.ps\" /A", CommandForm::File},
                  Case{"config", CommandForm::Config},
                  Case{"Config", CommandForm::File},
@@ -26,6 +28,7 @@ TEST(JobNames, InputNameKeepsItsQuotationMarks) {
                  Case{"/home/u/Brief.ps /a", "/home/u/Brief.ps"},
                  Case{"/home/u/Mein Brief.ps", "/home/u/Mein"},
                  Case{"/home/u/da/ata.ps", "/home/u/da"},
+                 Case{"\"/tmp/ae/Brief.ps\" /a", "\"/tmp/ae/Brief.ps\""},
                  Case{"\"/home/u/Mein Brief.ps /a", "\"/home/u/Mein Brief.ps\""},
                  Case{"\"/home/u/unclosed.ps", "\"/home/u/unclosed.ps\""},
                  Case{"/a", ""}})
@@ -58,4 +61,22 @@ TEST(JobNames, OutputNameComesFromTheFileNamesOwnExtension) {
     EXPECT_EQ(outputNameFor(c.input), c.output) << c.input;
   EXPECT_EQ(unquoted("\"/x y\""), "/x y");
   EXPECT_EQ(unquoted("/x"), "/x");
+}
+
+TEST(JobNames, TheConvertersOwnCommandLineQuotesPathsThatHoldTheSwitch) {
+  using V = std::vector<std::string>;
+  struct Case { V args; const char* text; CommandForm form; const char* name; };
+  for (const auto& c : {Case{{"/home/alice/Brief.ps", "/a"}, "\"/home/alice/Brief.ps\" /a", CommandForm::AutoRun,
+                              "\"/home/alice/Brief.ps\""},
+                         Case{{"/home/alice/Brief.ps"}, "\"/home/alice/Brief.ps\"", CommandForm::File,
+                              "\"/home/alice/Brief.ps\""},
+                         Case{{"/home/u/Mein Brief.ps", "/a"}, "\"/home/u/Mein Brief.ps\" /a", CommandForm::AutoRun,
+                              "\"/home/u/Mein Brief.ps\""},
+                         Case{{"/home/u/Brief.ps", "/A"}, "/home/u/Brief.ps /A", CommandForm::File, "/home/u/Brief.ps"},
+                         Case{{"config"}, "config", CommandForm::Config, "config"}}) {
+    std::string text = converterCommandLine(c.args);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(classify(text), c.form) << text;
+    EXPECT_EQ(inputNameOf(text), c.name) << text;
+  }
 }

@@ -1,0 +1,76 @@
+#pragma once
+// An assistant wired to fakes over a temporary home: the installation folder
+// with a converter in it, the desktop, a memory registry.
+#include <filesystem>
+#include <memory>
+
+#include "TempDir.h"
+#include "assistant/Assistant.h"
+#include "platform/fake/FakeProcesses.h"
+#include "platform/fake/VirtualClock.h"
+
+namespace tolvane::test {
+
+struct AssistantEnded {
+  int code;
+};
+
+struct AssistantFixture {
+  TempDir dir;
+  Texte1 texts;
+  Files files;
+  FakeProcesses processes;
+  VirtualClock clock;
+  ScriptedMessageBoxes boxes;
+  FakeEnvironment env;
+  MemoryRegistry store;
+  Registery1 registry{store};
+  WinFunc1 win{processes, clock, env, registry, false};
+  bool otherInstance = false;
+  int menus = 0, foregrounds = 0;
+  std::unique_ptr<Assistant> assistant;
+
+  AssistantFixture() {
+    env.set("HOME", dir / "home");
+    env.set("programfiles", dir / "programs");
+    env.set("os", "Windows_NT");
+    dir.write("programs/Tolvane/Tolvane", "converter");
+    std::filesystem::create_directories(dir / "home/Desktop");
+  }
+  std::string spool(const std::string& name = "") const { return dir / ("programs/Tolvane/" + name); }
+  std::string desktop(const std::string& name = "") const { return dir / ("home/Desktop/" + name); }
+  void print(const std::string& content) const { dir.write("programs/Tolvane/tolvane.ps", content); }
+  bool exists(const std::string& path) const { return std::filesystem::exists(path); }
+
+  // Runs f; the code when the assistant ended, else -1.
+  template <class F>
+  int run(F f) {
+    try {
+      f();
+    } catch (const AssistantEnded& e) {
+      return e.code;
+    }
+    return -1;
+  }
+
+  int start() {
+    AssistantServices s{texts, files, processes, clock, boxes, env, registry, win};
+    s.anotherInstanceRuns = [this] { return otherInstance; };
+    s.end = [](int code) { throw AssistantEnded{code}; };
+    s.openMenu = [this] { ++menus; };
+    s.bringToForeground = [this] { ++foregrounds; };
+    s.siteDir = dir / "site";
+    assistant = std::make_unique<Assistant>(s);
+    return run([&] { assistant->startUp(); });
+  }
+  int poll() {
+    return run([&] { assistant->timer1Tick(); });
+  }
+  std::vector<std::string> startedLines() const {
+    std::vector<std::string> out;
+    for (const auto& s : processes.started()) out.push_back(s.commandLine);
+    return out;
+  }
+};
+
+}  // namespace tolvane::test

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "AssistantFixture.h"
+
+using namespace tolvane;
+using tolvane::test::AssistantFixture;
+
+namespace {
+struct Watcher : AssistantFixture {
+  Watcher() { start(); }
+  std::string converterLine(const std::string& name) const {
+    return (dir / "programs/Tolvane/tolvane") + " \"" + desktop(name) + "\" /a";
+  }
+};
+}  // namespace
+
+TEST(SpoolWatcher, AnEmptySpoolFolderChangesNothing) {
+  Watcher w;
+  int updates = w.assistant->model().iconUpdates;
+  EXPECT_EQ(w.poll(), -1);
+  EXPECT_EQ(w.assistant->model().iconUpdates, updates);
+  EXPECT_TRUE(w.processes.started().empty());
+}
+
+TEST(SpoolWatcher, AJobIsNamedMovedToTheDesktopAndConverted) {
+  Watcher w;
+  w.print("%!PS-Adobe-3.0\r\n%%Creator: x\r\n%%Title: Rechnung 2002.doc\r\n%%Pages: 1\r\n");
+  EXPECT_EQ(w.poll(), -1);
+  EXPECT_TRUE(w.exists(w.desktop("Rechnung 2002.ps")));
+  EXPECT_FALSE(w.exists(w.spool("tolvane.ps")));
+  EXPECT_FALSE(w.exists(w.spool("Step1.ps")));
+  EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("Rechnung 2002.ps")}));
+  EXPECT_EQ(w.processes.started()[0].style, WindowStyle::Normal);
+  EXPECT_TRUE(w.assistant->model().timer2);
+  EXPECT_EQ(w.assistant->animStep(), 5) << "one step at the start, one per line before the title, two at the end";
+}
+
+TEST(SpoolWatcher, AJobWithoutTitleIsReportedAndDeleted) {
+  Watcher w;
+  w.print("this is not PostScript\r\nat all\r\n");
+  w.poll();
+  ASSERT_EQ(w.boxes.shown().size(), 1u);
+  EXPECT_EQ(w.boxes.shown()[0].text, w.texts(4));
+  EXPECT_EQ(w.boxes.shown()[0].title, "Tolvane Assistent");
+  EXPECT_EQ(w.boxes.shown()[0].icon, Icon::Error);
+  EXPECT_FALSE(w.exists(w.spool("Step1.ps")));
+  EXPECT_TRUE(w.processes.started().empty());
+}
+
+TEST(SpoolWatcher, WhileTheMessageIsOpenNoPollShowsItAgain) {
+  Watcher w;
+  w.print("nothing named here\r\n");
+  w.boxes.whileOpen([&] {
+    w.poll();
+    w.poll();
+  });
+  w.poll();
+  EXPECT_EQ(w.boxes.shown().size(), 1u);
+}
+
+TEST(SpoolWatcher, TheStopSentinelEndsTheAssistantAndStaysAsStep1) {
+  Watcher w;
+  w.dir.write("programs/Tolvane/Tolvane.ps", "%!PS\r\ntitle = BeEnde dIch, TolvaneA.EXE!\r\n");
+  EXPECT_EQ(w.poll(), 0);
+  EXPECT_TRUE(w.exists(w.spool("Step1.ps")));
+  EXPECT_TRUE(w.processes.started().empty());
+}
+
+TEST(SpoolWatcher, ATakenNameGetsAFreeOneSoNoJobWaits) {
+  Watcher w;
+  w.dir.write("home/Desktop/Brief.ps", "first job, not yet converted");
+  w.dir.write("home/Desktop/brief (2).pdf", "an earlier PDF");
+  w.print("%%Title: Brief.doc\r\n");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.desktop("Brief (3).ps")));
+  EXPECT_EQ(w.dir.read("home/Desktop/Brief.ps"), "first job, not yet converted");
+  w.print("%%Title: Brief.doc\r\n");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.desktop("Brief (4).ps")));
+  EXPECT_EQ(w.startedLines().back(), w.converterLine("Brief (4).ps"));
+}
+
+TEST(SpoolWatcher, TitlesAreMadeSafeAndDecoded) {
+  struct Case { const char* title; const char* name; };
+  for (auto c : {Case{"%%Title: Say \"hi\" now.doc", "Say 'hi' now.ps"},
+                 Case{"%%Title: (Relat\\303\\263rio \\(v2\\) final.doc)", "Relatório (v2) final.ps"},
+                 Case{"%%Title: C:\\Daten\\Brief.txt", "\\Daten\\Brief.ps"}}) {
+    Watcher w;
+    w.print(std::string("%!PS\r\n") + c.title + "\r\n");
+    w.poll();
+    EXPECT_TRUE(w.exists(w.desktop(c.name))) << c.title;
+    ASSERT_EQ(w.startedLines().size(), 1u) << c.title;
+    EXPECT_EQ(w.startedLines()[0], w.converterLine(c.name));
+  }
+}
+
+TEST(SpoolWatcher, TolvaneOutputDirTakesTheJobsInstead) {
+  Watcher w;
+  w.env.set("TolvaneOutputDir", w.dir / "out");
+  std::filesystem::create_directories(w.dir / "out");
+  w.print("%%Title: Brief\r\n");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.dir / "out/Brief.ps"));
+}
+
+TEST(SpoolWatcher, AJobThatCantMoveWaitsAndGoesFirstLater) {
+  Watcher w;
+  w.env.set("TolvaneOutputDir", w.dir / "missing");
+  w.print("%%Title: First\r\n");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.spool("Step1.ps")));
+  w.print("%%Title: Second\r\n");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.spool("tolvane.ps"))) << "the new job is not taken while one waits";
+  std::filesystem::create_directories(w.dir / "missing");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.dir / "missing/First.ps"));
+  w.poll();
+  EXPECT_TRUE(w.exists(w.dir / "missing/Second.ps"));
+}
+
+TEST(SpoolWatcher, OldWindowsRouteChecksTheJobAndNeverOverwritesAWaitingOne) {
+  Watcher w;
+  w.env.unset("os");
+  w.print("%!PS\r\n%%Ti\x14tle: Brief\r\n");
+  w.env.set("TolvaneOutputDir", w.dir / "missing");
+  w.poll();
+  EXPECT_EQ(w.dir.read("programs/Tolvane/w9x.log"), "Falsches Zeichen gefunden in Zeile 2\r\n");
+  EXPECT_EQ(w.dir.read("programs/Tolvane/Step1.ps"), "%!PS\r\n%%Title: Brief\r\n");
+  w.print("%!PS\r\n%%Title: Second\r\n");
+  w.poll();
+  EXPECT_EQ(w.dir.read("programs/Tolvane/Step1.ps"), "%!PS\r\n%%Title: Brief\r\n");
+  w.env.unset("TolvaneOutputDir");
+  w.poll();
+  w.poll();
+  EXPECT_TRUE(w.exists(w.desktop("Brief.ps")));
+  EXPECT_TRUE(w.exists(w.desktop("Second.ps")));
+}
+
+TEST(SpoolWatcher, AnyCaseOfWindowsNtSelectsTheNtRoute) {
+  Watcher w;
+  w.env.set("os", "WINDOWS_nt");
+  w.print("%%Title: Brief\r\n");
+  w.poll();
+  EXPECT_FALSE(w.exists(w.spool("w9x.log")));
+  EXPECT_TRUE(w.exists(w.desktop("Brief.ps")));
+}
+
+TEST(SpoolWatcher, AJobWithLfLineEndsIsOneLineCutAtTheNextLf) {
+  Watcher w;
+  w.print("%!PS\n%%Title: Brief\n%%Pages: 3\n");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.desktop("Brief.ps")));
+}
+
+TEST(SpoolWatcher, AMissingDesktopValueSendsJobsNowhereTheyCanBeLost) {
+  Watcher w;
+  w.registry.RegDelete("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Desktop");
+  w.registry.RegDelete("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "");
+  w.print("%%Title: Brief\r\n");
+  w.poll();
+  EXPECT_TRUE(w.exists(w.spool("Step1.ps"))) << "the job waits in the spool folder";
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "AssistantFixture.h"
+
+using namespace tolvane;
+using tolvane::test::AssistantFixture;
+
+TEST(AssistantStartup, ASecondInstanceEndsSilentlyWithoutAnIcon) {
+  AssistantFixture f;
+  f.otherInstance = true;
+  EXPECT_EQ(f.start(), 0);
+  EXPECT_TRUE(f.boxes.shown().empty());
+  EXPECT_FALSE(f.assistant->model().iconAdded);
+}
+
+TEST(AssistantStartup, WithoutTheConverterItSaysSoAndEnds) {
+  AssistantFixture f;
+  std::filesystem::remove(f.dir / "programs/Tolvane/Tolvane");
+  EXPECT_EQ(f.start(), 1);
+  ASSERT_EQ(f.boxes.shown().size(), 1u);
+  EXPECT_EQ(f.boxes.shown()[0].text,
+            "Das Tolvane Hauptprogramm wurde nicht gefunden. Der Tolvane Assistent wird beendet.");
+  EXPECT_EQ(f.boxes.shown()[0].title, "Tolvane Assistent");
+  EXPECT_EQ(f.boxes.shown()[0].icon, Icon::Warning);
+  EXPECT_FALSE(f.assistant->model().iconAdded);
+}
+
+TEST(AssistantStartup, AMissingSpoolFolderIsNamedWithItsSeparator) {
+  AssistantFixture f;
+  f.env.set("TolvaneWorkingDir", f.dir / "nowhere");
+  EXPECT_EQ(f.start(), 1);
+  ASSERT_EQ(f.boxes.shown().size(), 1u);
+  EXPECT_EQ(f.boxes.shown()[0].text, "Pfad \"" + (f.dir / "nowhere") +
+                                         "/\" wurde nicht gefunden! Tolvane Assistent kann nicht gestartet werden!");
+  EXPECT_EQ(f.boxes.shown()[0].icon, Icon::Error);
+  EXPECT_FALSE(f.assistant->model().iconAdded);
+}
+
+TEST(AssistantStartup, SpoolFolderIsTheInstallationOrTheVariable) {
+  {
+    AssistantFixture f;
+    f.env.set("TolvaneWorkingDir", "");
+    EXPECT_EQ(f.start(), -1);
+    EXPECT_EQ(f.assistant->workingDir(), f.dir / "programs/Tolvane");
+    EXPECT_EQ(f.assistant->converterPath(), f.dir / "programs/Tolvane/tolvane");
+    EXPECT_TRUE(f.assistant->model().iconAdded);
+    EXPECT_EQ(f.assistant->model().icon, (TrayImage{TrayImage::Idle, 0}));
+    EXPECT_TRUE(f.assistant->model().timer1);
+    EXPECT_TRUE(f.assistant->model().timer2);
+    EXPECT_FALSE(f.assistant->model().timer3);
+  }
+  {
+    AssistantFixture f;
+    f.env.set("TolvaneWorkingDir", f.dir / "spool");
+    std::filesystem::create_directories(f.dir / "spool");
+    f.start();
+    EXPECT_EQ(f.assistant->workingDir(), f.dir / "spool/");
+  }
+}
+
+TEST(AssistantStartup, ALeftOverStopSentinelIsDeletedButARealJobIsConverted) {
+  AssistantFixture f;
+  f.dir.write("programs/Tolvane/Step1.ps", "Title = BeEnde dIch, TolvaneA.EXE!\r\n");
+  f.start();
+  EXPECT_FALSE(f.exists(f.spool("Step1.ps")));
+
+  AssistantFixture g;
+  g.dir.write("programs/Tolvane/Step1.ps", "%!PS\r\n%%Title: Left over.doc\r\n");
+  g.start();
+  EXPECT_TRUE(g.exists(g.spool("Step1.ps")));
+  g.poll();
+  EXPECT_TRUE(g.exists(g.desktop("Left over.ps")));
+  EXPECT_EQ(g.startedLines().size(), 1u);
+}
+
+TEST(AssistantStartup, TheDesktopFolderIsSeededFromTheUserDirs) {
+  AssistantFixture f;
+  f.dir.write("home/.config/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  f.start();
+  EXPECT_EQ(f.registry.RegRead("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                               "Desktop"),
+            f.dir / "home/Schreibtisch");
+  EXPECT_TRUE(f.exists(f.dir / "home/Schreibtisch"));
+
+  AssistantFixture g;
+  g.registry.RegWrite("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Desktop",
+                      "/chosen");
+  g.start();
+  EXPECT_EQ(g.registry.RegRead("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                               "Desktop"),
+            "/chosen");
+}
+
+TEST(AssistantTray, BusyAnimationRunsFortyStepsThenShowsTheIdleImage) {
+  AssistantFixture f;
+  f.start();
+  std::vector<int> frames;
+  for (int i = 0; i < 39; ++i) {
+    f.assistant->TrayIconAnimate();
+    frames.push_back(f.assistant->model().icon.index);
+    EXPECT_EQ(f.assistant->model().icon.set, TrayImage::Busy);
+  }
+  EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 6), (std::vector<int>{1, 2, 3, 4, 0, 1}));
+  EXPECT_TRUE(f.assistant->model().timer2);
+  f.assistant->TrayIconAnimate();
+  EXPECT_EQ(f.assistant->model().icon, (TrayImage{TrayImage::Idle, 0}));
+  EXPECT_FALSE(f.assistant->model().timer2);
+  EXPECT_EQ(f.assistant->animStep(), 0);
+}
+
+TEST(AssistantTray, BlinkingStartsWithTheSecondFrame) {
+  AssistantFixture f;
+  f.start();
+  f.assistant->TrayIconBlink();
+  EXPECT_EQ(f.assistant->model().icon, (TrayImage{TrayImage::Blink, 1}));
+  f.assistant->TrayIconBlink();
+  EXPECT_EQ(f.assistant->model().icon, (TrayImage{TrayImage::Blink, 0}));
+}
+
+TEST(AssistantTray, ClicksOpenTheMenuOrBringTheWindowForward) {
+  AssistantFixture f;
+  f.start();
+  f.assistant->trayEvent(0x201);
+  f.assistant->trayEvent(0x204, 12);
+  f.assistant->trayEvent(0x203);
+  f.assistant->trayEvent(0x201, 12);
+  EXPECT_EQ(f.menus, 2);
+  EXPECT_EQ(f.foregrounds, 3);
+}
+
+TEST(AssistantMenu, SettingsHandbookHomePageAndTheEnd) {
+  AssistantFixture f;
+  f.start();
+  f.assistant->clickSettings();
+  EXPECT_EQ(f.startedLines(), (std::vector<std::string>{f.dir / "programs/Tolvane/tolvane config"}));
+  EXPECT_EQ(f.processes.started()[0].style, WindowStyle::Normal);
+  f.assistant->clickHandbook();
+  f.assistant->clickHomePage();
+  ASSERT_EQ(f.processes.detached().size(), 2u);
+  EXPECT_EQ(f.processes.detached()[0][1], "file://" + (f.dir / "site/tolvane.htm"));
+  EXPECT_EQ(f.processes.detached()[1][1], "file://" + (f.dir / "site/index.html"));
+
+  EXPECT_EQ(f.run([&] { f.assistant->clickEnd(); }), -1) << "No is preselected";
+  const Message& q = f.boxes.shown().back();
+  EXPECT_EQ(q.text, f.texts(27));
+  EXPECT_EQ(q.icon, Icon::Error);
+  EXPECT_EQ(q.buttons, Buttons::YesNo);
+  EXPECT_EQ(defaultAnswer(q), Button::No);
+  f.boxes.answerNext(Button::Yes);
+  EXPECT_EQ(f.run([&] { f.assistant->clickEnd(); }), 0);
+  EXPECT_TRUE(f.assistant->model().iconDeleted);
+}
+
+TEST(AssistantMenu, TheShippedSiteHasBothPages) {
+  for (const char* page : {"index.html", "tolvane.htm"})
+    EXPECT_TRUE(std::filesystem::exists(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site/" + page)) << page;
+}

@@ -68,9 +68,10 @@ TEST(MultiDoc, ThreeJobsBecomeOneCollectionAndTheNumbersStartAgain) {
 TEST(MultiDoc, AJobWithoutTitleTakesNoNumber) {
   Collecting c;
   c.collect("Eins");
-  c.print("no title\r\n");
+  c.print("nothing named here\r\n");
   c.poll();
-  EXPECT_EQ(c.boxes.shown().back().text, c.texts(4));
+  ASSERT_EQ(c.boxes.shown().size(), 1u);
+  EXPECT_EQ(c.boxes.shown()[0].text, c.texts(4));
   c.collect("Zwei");
   EXPECT_TRUE(c.exists(c.spool("2.ps")));
   EXPECT_EQ(c.assistant->jobCount(), 2);

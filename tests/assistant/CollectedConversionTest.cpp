@@ -1,0 +1,54 @@
+// Multi-document mode with the real converter and Ghostscript: the assistant
+// runs in this process on the virtual clock, and each converter it starts is
+// the built program, run to its end.
+#include <gtest/gtest.h>
+
+#include "AssistantFixture.h"
+#include "PostScript.h"
+#include "ProgramRunner.h"
+#include "platform/CommandLine.h"
+
+using namespace tolvane;
+using namespace tolvane::test;
+
+TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
+  AssistantFixture f;
+  std::filesystem::remove(f.dir / "programs/Tolvane/Tolvane");
+  std::filesystem::create_symlink(builtProgram("converter/Tolvane"), f.dir / "programs/Tolvane/Tolvane");
+  std::map<std::string, std::string> env{{"HOME", f.dir / "home"},
+                                         {"XDG_CONFIG_HOME", f.dir / "home/.config"},
+                                         {"XDG_DATA_HOME", f.dir / "home/.local/share"},
+                                         {"TOLVANE_UNATTENDED", "1"},
+                                         {"XDG_RUNTIME_DIR", f.dir.path()},
+                                         {"PATH", "/usr/bin:/bin"},
+                                         {"TolvaneWorkingDir", f.spool()}};
+  int converterStatus = -1;
+  f.processes.setBehaviour({true, 1, 0, [&](const std::string& line) {
+                              auto split = splitProgram(line, [](const std::string&) { return false; });
+                              std::vector<std::string> argv{Files().resolve(split.program).value_or(split.program)};
+                              for (auto& a : splitArguments(split.rest)) argv.push_back(a);
+                              converterStatus = runProgram(argv, env).exitStatus;
+                            }});
+  f.start();
+  f.assistant->clickMultiDocMode();
+  int pagesIn = 0;
+  for (int job = 1; job <= 3; ++job) {
+    std::vector<std::string> pages(static_cast<std::size_t>(job), "Job " + std::to_string(job));
+    pagesIn += job;
+    f.print(postScript(pages, "Teil " + std::to_string(job)));
+    f.poll();
+  }
+  f.assistant->clickMultiDocMode();
+  EXPECT_EQ(converterStatus, 0);
+  std::string pdf = f.desktop("MultiDoc.pdf");
+  ASSERT_TRUE(f.exists(pdf));
+  std::string info = toolOutput({"pdfinfo", pdf});
+  auto at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  EXPECT_EQ(std::stoi(info.substr(at + 6)), pagesIn) << info;
+  std::string text = toolOutput({"pdftotext", pdf, "-"});
+  EXPECT_LT(text.find("Job 1"), text.find("Job 2"));
+  EXPECT_LT(text.find("Job 2"), text.find("Job 3"));
+  EXPECT_FALSE(f.exists(f.desktop("MultiDoc.ps")));
+  for (const char* n : {"1.ps", "2.ps", "3.ps"}) EXPECT_FALSE(f.exists(f.spool(n)));
+}

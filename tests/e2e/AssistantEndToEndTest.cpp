@@ -1,0 +1,147 @@
+// TolvaneA, Tolvane and tolvane-print as real processes, unattended, in a
+// temporary home, with Debian's Ghostscript.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "PostScript.h"
+#include "ProgramRunner.h"
+#include "TempDir.h"
+
+using namespace tolvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Desk {
+ public:
+  Desk() {
+    fs::create_directories(install());
+    fs::create_directories(dir / "home/Desktop");
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    fs::create_symlink(builtProgram("converter/Tolvane"), install() + "/Tolvane");
+  }
+  ~Desk() { stop(); }
+  std::string install() const { return dir / "home/.local/share/tolvane/programs/Tolvane"; }
+  std::string desktop(const std::string& name = "") const { return dir / ("home/Desktop/" + name); }
+  std::map<std::string, std::string> env() const {
+    return {{"HOME", dir / "home"},          {"XDG_CONFIG_HOME", dir / "home/.config"},
+            {"XDG_DATA_HOME", dir / "home/.local/share"}, {"TOLVANE_UNATTENDED", "1"},
+            {"TOLVANE_REGISTRY", ""},        {"TolvaneWorkingDir", ""}, {"TolvaneOutputDir", ""},
+            {"XDG_RUNTIME_DIR", dir / "run"}, {"PATH", "/usr/bin:/bin"}, {"os", ""}};
+  }
+  void startAssistant() {
+    assistant_ = ::fork();
+    if (assistant_ == 0) {
+      ::freopen((dir / "assistant.err").c_str(), "w", stderr);
+      ::freopen((dir / "assistant.out").c_str(), "w", stdout);
+      for (const auto& [k, v] : env()) v.empty() ? ::unsetenv(k.c_str()) : ::setenv(k.c_str(), v.c_str(), 1);
+      std::string program = builtProgram("assistant/TolvaneA");
+      ::execl(program.c_str(), program.c_str(), nullptr);
+      ::_exit(127);
+    }
+  }
+  // Whether the assistant ended within the time given.
+  bool assistantEnds(int seconds) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      int status;
+      if (::waitpid(assistant_, &status, WNOHANG) == assistant_) {
+        assistant_ = -1;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void stop() {
+    if (assistant_ > 0) {
+      ::kill(assistant_, SIGTERM);
+      ::waitpid(assistant_, nullptr, 0);
+      assistant_ = -1;
+    }
+  }
+  ProgramResult print(const std::string& file) const {
+    return runProgram({builtProgram("assistant/tolvane-print"), file, "--timeout", "60"}, env());
+  }
+  // Waits until the named PDFs lie on the desktop and no converter is busy
+  // with them (their PostScript files are gone).
+  bool pdfsAppear(const std::vector<std::string>& stems, int seconds) const {
+    for (int i = 0; i < seconds * 10; ++i) {
+      bool all = true;
+      for (const auto& s : stems) all = all && fs::exists(desktop(s + ".pdf")) && !fs::exists(desktop(s + ".ps"));
+      if (all) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  TempDir dir;
+
+ private:
+  pid_t assistant_ = -1;
+};
+
+int pages(const std::string& pdf) {
+  std::string info = toolOutput({"pdfinfo", pdf});
+  auto at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+}  // namespace
+
+TEST(AssistantEndToEnd, APrintedJobBecomesAPdfOnTheDesktop) {
+  Desk d;
+  d.startAssistant();
+  d.dir.write("job.ps", postScript({"one", "two", "three"}, "Quartalsbericht.doc"));
+  auto r = d.print(d.dir / "job.ps");
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  ASSERT_TRUE(d.pdfsAppear({"Quartalsbericht"}, 60)) << d.dir.read("assistant.err");
+  EXPECT_EQ(pages(d.desktop("Quartalsbericht.pdf")), 3);
+}
+
+TEST(AssistantEndToEnd, FiveJobsPrintedInABurstBecomeFivePdfs) {
+  Desk d;
+  d.startAssistant();
+  std::vector<std::thread> printers;
+  std::vector<int> codes(5, -1);
+  for (int i = 0; i < 5; ++i) {
+    d.dir.write("job" + std::to_string(i) + ".ps", postScript(std::vector<std::string>(i + 1, "page"), "Same.doc"));
+    printers.emplace_back([&, i] { codes[i] = d.print(d.dir / ("job" + std::to_string(i) + ".ps")).exitStatus; });
+  }
+  for (auto& t : printers) t.join();
+  EXPECT_EQ(codes, std::vector<int>(5, 0));
+  ASSERT_TRUE(d.pdfsAppear({"Same", "Same (2)", "Same (3)", "Same (4)", "Same (5)"}, 90)) << d.dir.read("assistant.err");
+  std::vector<int> counts;
+  for (const char* s : {"Same", "Same (2)", "Same (3)", "Same (4)", "Same (5)"}) counts.push_back(pages(d.desktop(std::string(s) + ".pdf")));
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5})) << "every job once, none lost";
+}
+
+TEST(AssistantEndToEnd, TheStopSentinelEndsTheAssistant) {
+  Desk d;
+  d.startAssistant();
+  d.dir.write("stop.ps", "Title = BeEnde dIch, TolvaneA.EXE!\r\n");
+  ASSERT_EQ(d.print(d.dir / "stop.ps").exitStatus, 0);
+  EXPECT_TRUE(d.assistantEnds(20));
+  EXPECT_TRUE(fs::exists(d.install() + "/Step1.ps"));
+  // The next start deletes it and runs.
+  d.startAssistant();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(fs::exists(d.install() + "/Step1.ps"));
+  EXPECT_FALSE(d.assistantEnds(0));
+}
+
+TEST(AssistantEndToEnd, ASecondAssistantEndsAtOnce) {
+  Desk d;
+  d.startAssistant();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  auto r = runProgram({builtProgram("assistant/TolvaneA")}, d.env(), 20);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err.find("message box"), std::string::npos);
+}

@@ -1,18 +1,42 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs Tolvane's main job on the
-# embedded default: the sample letter is converted to PDF by the converter,
-# unattended, in a folder of its own under build/main-job.
+# embedded default, in a home of its own under build/main-job: the programs
+# are placed in the installation folder, the assistant TolvaneA runs
+# unattended, the sample letter is printed through the print command, and the
+# PDF appears on that home's desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 job="$PWD/build/main-job"
 rm -rf "$job"
-mkdir -p "$job/Desktop"
-cp samples/Brief.ps "$job/Desktop/Brief.ps"
-export HOME="$job/home" XDG_CONFIG_HOME="$job/home/.config" XDG_DATA_HOME="$job/home/.local/share"
+mkdir -p "$job/home/Desktop"
 mkdir -m 700 "$job/run"
+export HOME="$job/home" XDG_CONFIG_HOME="$job/home/.config" XDG_DATA_HOME="$job/home/.local/share"
 export TOLVANE_UNATTENDED=1 XDG_RUNTIME_DIR="$job/run"
-build/converter/Tolvane "$job/Desktop/Brief.ps" /a
-pdf="$job/Desktop/Brief.pdf"
-echo "The PDF is at: $pdf ($(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages)"
+unset TolvaneWorkingDir TolvaneOutputDir TOLVANE_REGISTRY
+
+install_dir="$XDG_DATA_HOME/tolvane/programs/Tolvane"
+mkdir -p "$install_dir"
+cp build/converter/Tolvane build/assistant/TolvaneA "$install_dir/"
+cp -r build/assistant/site "$install_dir/"
+
+"$install_dir/TolvaneA" 2>"$job/assistant.log" &
+assistant=$!
+build/assistant/tolvane-print samples/Brief.ps
+echo "Printed samples/Brief.ps to the spool folder $install_dir"
+pdf="$HOME/Desktop/Brief.pdf"
+for _ in $(seq 1 60); do
+  [ -f "$pdf" ] && [ ! -f "$HOME/Desktop/Brief.ps" ] && break
+  sleep 0.5
+done
+# The stop sentinel ends the assistant.
+printf 'Title = BeEnde dIch, TolvaneA.EXE!\r\n' | build/assistant/tolvane-print
+wait "$assistant" || true
+if [ -f "$pdf" ]; then
+  echo "The PDF landed at: $pdf ($(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages)"
+else
+  echo "No PDF appeared; the assistant said:" >&2
+  cat "$job/assistant.log" >&2
+  exit 1
+fi

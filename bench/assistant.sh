@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The assistant: the time from handing a job to the print command to its PDF
+# on the desktop, against Ghostscript alone on the same file, in one run; and
+# the assistant's memory (RSS) and CPU time over a stretch of idle polling.
+# Usage: bench/assistant.sh [jobs] [idle-seconds]   (after scripts/build.sh)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${1:-3}
+idle=${2:-60}
+work=$(mktemp -d)
+trap 'kill "$assistant" 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export TOLVANE_UNATTENDED=1
+mkdir -m 700 "$work/run" && export XDG_RUNTIME_DIR="$work/run"
+unset TolvaneWorkingDir TolvaneOutputDir TOLVANE_REGISTRY
+install_dir="$XDG_DATA_HOME/tolvane/programs/Tolvane"
+mkdir -p "$install_dir" "$HOME/Desktop"
+cp build/converter/Tolvane build/assistant/TolvaneA "$install_dir/"
+{
+  echo "%!PS-Adobe-3.0"; echo "%%Title: Bench.doc"; echo "%%Pages: 10"
+  for p in $(seq 1 10); do
+    echo "%%Page: $p $p"; echo "/Helvetica findfont 12 scalefont setfont"
+    for l in $(seq 1 40); do echo "72 $((760 - l * 17)) moveto (Page $p line $l) show"; done
+    echo "showpage"
+  done
+} > "$work/bench.ps"
+now() { date +%s.%N; }
+
+"$install_dir/TolvaneA" >/dev/null 2>&1 &
+assistant=$!
+sleep 1
+total=0; gs_total=0
+for i in $(seq 1 "$jobs"); do
+  t0=$(now)
+  gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -dPDFSETTINGS=/prepress -dCompatibilityLevel#1.3 -r600 \
+     -sOutputFile#"$work/gs.pdf" -f "$work/bench.ps"
+  t1=$(now)
+  build/assistant/tolvane-print "$work/bench.ps"
+  until [ -f "$HOME/Desktop/Bench.pdf" ] && [ ! -f "$HOME/Desktop/Bench.ps" ]; do sleep 0.02; done
+  t2=$(now)
+  rm -f "$HOME/Desktop/Bench.pdf"
+  gs_total=$(awk "BEGIN {print $gs_total + $t1 - $t0}")
+  total=$(awk "BEGIN {print $total + $t2 - $t1}")
+  sleep 0.$((RANDOM % 10))  # print at different points of the poll cycle
+done
+printf 'jobs: %d of 10 pages\n' "$jobs"
+printf 'Ghostscript alone:                 %6.3f s\n' "$(awk "BEGIN {print $gs_total / $jobs}")"
+printf 'print command to PDF on desktop:   %6.3f s\n' "$(awk "BEGIN {print $total / $jobs}")"
+printf 'prescribed waits in that: the poll every 3 s (0 to 3 s, 1.5 s on average), the\n'
+printf 'converter countdown 2.5 s, its first task check 1 s after Ghostscript starts\n'
+
+pid=$assistant
+sleep 2
+read -r u0 s0 < <(awk '{print $14, $15}' "/proc/$pid/stat")
+sleep "$idle"
+read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
+ticks=$(getconf CLK_TCK)
+rss=$(awk '/^VmRSS/ {print $2, $3}' "/proc/$pid/status")
+hwm=$(awk '/^VmHWM/ {print $2, $3}' "/proc/$pid/status")
+printf 'idle for %d s: CPU %.2f s, RSS %s (peak %s)\n' "$idle" \
+  "$(awk "BEGIN {print ($u1 + $s1 - $u0 - $s0) / $ticks}")" "$rss" "$hwm"

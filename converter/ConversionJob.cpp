@@ -8,6 +8,10 @@
 namespace tolvane {
 
 namespace {
+// A quotation mark inside a file name would end the name on Ghostscript's
+// command line and let the rest of the name pass as switches of its own.
+bool fitsOnTheCommandLine(const std::string& name) { return unquoted(name).find('"') == std::string::npos; }
+
 bool isCollectionFile(const std::string& name) { return equalsNoCase(baseName(unquoted(name)), "MultiDoc.ps"); }
 }  // namespace
 
@@ -42,7 +46,7 @@ void Converter::CreatePdf() {
   }
   if (form_ == CommandForm::Quiet) {
     auto names = quietNamesOf(commandLine_);
-    if (!names) {
+    if (!names || !fitsOnTheCommandLine(names->input) || !fitsOnTheCommandLine(names->output)) {
       message(s_.texts(7), Icon::Warning);
       end(kExitFailed);
       return;
@@ -53,6 +57,12 @@ void Converter::CreatePdf() {
   }
   std::string input = resolvedName(inputNameOf(commandLine_));
   std::string output = outputNameFor(input);
+  if (!fitsOnTheCommandLine(input)) {
+    std::cerr << input << ": a file name with a quotation mark can't be handed to Ghostscript" << std::endl;
+    message(s_.texts(7), Icon::Warning);
+    end(kExitFailed);
+    return;
+  }
   model_.label1 = s_.texts(57) + output + " aus Datei " + input + "!";
   doEvents();
   std::string inputPath = unquoted(input), outputPath = unquoted(output);

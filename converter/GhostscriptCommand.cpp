@@ -18,6 +18,14 @@ GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gs
   return f;
 }
 
+std::string commandLineName(const std::string& name) {
+  if (name.size() < 2 || name.front() != '"' || name.back() != '"') return name;
+  std::string inner = name.substr(1, name.size() - 2);
+  std::size_t slashes = 0;
+  while (slashes < inner.size() && inner[inner.size() - 1 - slashes] == '\\') ++slashes;
+  return "\"" + inner + std::string(slashes, '\\') + "\"";
+}
+
 std::string ghostscriptCommandLine(const Settings& s, const std::string& outputName, const std::string& inputName,
                                    const GhostscriptFeatures& gs, const std::string& readableFolder) {
   std::string line = s.GsPath + " " + s.GsParam;
@@ -25,7 +33,8 @@ std::string ghostscriptCommandLine(const Settings& s, const std::string& outputN
     line += joinArguments({"--permit-file-read=" + readableFolder}) + " ";
   line += " -dPDFSETTINGS=/" + s.PdfQuality + " -dCompatibilityLevel#" + s.PdfVersion + " -r" + s.PdfFontRes +
           " -dGreyImageResolution=" + s.PdfImageRes + " -dColorImageResolution=" + s.PdfImageRes +
-          " -sOutputFile#" + outputName + (gs.setpdfwrite ? " -c .setpdfwrite -f " : " -f ") + inputName;
+          " -sOutputFile#" + commandLineName(outputName) + (gs.setpdfwrite ? " -c .setpdfwrite -f " : " -f ") +
+          commandLineName(inputName);
   return line;
 }
 

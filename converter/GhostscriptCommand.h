@@ -21,6 +21,10 @@ struct GhostscriptFeatures {
 // can't be asked.
 GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath);
 
+// A quoted name as it goes on the command line: backslashes at its end are
+// doubled, so that the closing quotation mark still closes it.
+std::string commandLineName(const std::string& name);
+
 // The command line, piece by piece: the path, the fixed switches, the
 // settings, the output name, the input name behind "-f". readableFolder, when
 // not empty and supported, is a folder that the input may read from.

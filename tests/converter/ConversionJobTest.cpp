@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ConverterFixture.h"
+#include "platform/CommandLine.h"
+
+#include <algorithm>
 
 using namespace tolvane;
 using tolvane::test::ConverterFixture;
@@ -14,6 +17,11 @@ struct Job : ConverterFixture {
   }
   std::string ps() const { return dir / "Brief.ps"; }
   std::string pdf() const { return dir / "Brief.pdf"; }
+  std::vector<std::string> startedLinesFor() const {
+    std::vector<std::string> out;
+    for (const auto& s : processes.started()) out.push_back(s.commandLine);
+    return out;
+  }
   int convert(const std::string& commandLine) {
     int code = start(commandLine);
     if (code != -1) return code;
@@ -110,14 +118,12 @@ TEST(ConversionJob, EmptyCommandLineShowsTextEight) {
 
 TEST(ConversionJob, EndingsWithoutOpeningThePdf) {
   {
-    Job j;
+    Job j("openpdf = false\r\n");
     j.ghostscriptWrites();
-    j.start("\"" + j.ps() + "\" /a");
-    EXPECT_EQ(j.run([&] {
-      j.converter->clickCheck(1, false);
-      j.converter->clickCommand1();
-    }), kExitOk);
+    EXPECT_EQ(j.start("\"" + j.ps() + "\" /a"), kExitOk);
     EXPECT_EQ(j.lastMessage(), j.pdf() + " wurde erstellt!") << "Sofort umwandeln ticked";
+    EXPECT_EQ(j.boxes.shown().back().icon, Icon::Information);
+    EXPECT_TRUE(j.processes.detached().empty());
   }
   {
     Job j;
@@ -177,4 +183,23 @@ TEST(ConversionJob, TheCollectionFileMayReadTheSpoolFolder) {
   EXPECT_NE(j.processes.started()[0].commandLine.find("--permit-file-read=" + (j.dir / "spool") + "/ "),
             std::string::npos)
       << j.processes.started()[0].commandLine;
+}
+
+TEST(ConversionJob, AQuotationMarkInANameAddsNoSwitchesToGhostscript) {
+  for (const std::string name : {"x\" -sOutputFile#evil.pdf \"y.ps", "x\"-sOutputFile#evil.pdf"}) {
+    Job j;
+    j.dir.write(name, "%!PS");
+    testing::internal::CaptureStderr();
+    int code = j.convert(converterCommandLine({j.dir / name, "/a"}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, kExitFailed) << name;
+    EXPECT_EQ(j.lastMessage(), j.texts(7));
+    EXPECT_TRUE(j.files.exists(j.dir / name)) << "kept";
+    for (const auto& started : j.startedLinesFor()) {
+      auto args = splitArguments(started);
+      EXPECT_EQ(std::count_if(args.begin(), args.end(), [](const std::string& a) { return a.find("OutputFile") != std::string::npos; }), 1) << started;
+      for (const auto& a : args) EXPECT_NE(a, "-sOutputFile#evil.pdf") << started;
+    }
+    EXPECT_FALSE(j.files.exists(j.dir / "evil.pdf"));
+  }
 }

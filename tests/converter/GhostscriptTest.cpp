@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "converter/GhostscriptCommand.h"
 #include "converter/GhostscriptLocator.h"
+#include "platform/CommandLine.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/linux/LinuxProcesses.h"
 
@@ -95,4 +96,15 @@ TEST(GhostscriptCommand, ProbeOfTheRealGhostscript) {
   auto f = probeGhostscript(p, *gs);
   EXPECT_FALSE(f.setpdfwrite) << "Debian's Ghostscript 10 has no .setpdfwrite";
   EXPECT_TRUE(f.permitFileRead);
+}
+
+TEST(GhostscriptCommand, ANameEndingInABackslashStaysOneArgument) {
+  Settings s = Settings::defaults("/usr/bin/gs");
+  std::string line = ghostscriptCommandLine(s, "\"/h/dir\\x.pdf\\\"", "\"/h/dir\\x.ps\\\"", GhostscriptFeatures{false, true});
+  EXPECT_TRUE(line.ends_with("-sOutputFile#\"/h/dir\\x.pdf\\\\\" -f \"/h/dir\\x.ps\\\\\"")) << line;
+  auto args = splitArguments(line);
+  EXPECT_EQ(args[args.size() - 3], "-sOutputFile#/h/dir\\x.pdf\\");
+  EXPECT_EQ(args.back(), "/h/dir\\x.ps\\");
+  EXPECT_EQ(commandLineName("/plain.ps"), "/plain.ps");
+  EXPECT_EQ(commandLineName("\"/h/a b.ps\""), "\"/h/a b.ps\"");
 }

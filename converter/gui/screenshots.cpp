@@ -2,6 +2,7 @@
 // the current one), on Qt's offscreen platform, so their layout can be
 // looked at without a display.
 #include <QApplication>
+#include <QDir>
 #include <cstdlib>
 #include <iostream>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : ".";
+  QDir().mkpath(dir);
   Texte1 texts;
   texts.lang = 1;
   texts.TexteLaden();

@@ -82,6 +82,11 @@ class Assistant {
   };
   TitleRead readTitle(CutOrder order);
   bool handleTitle(const TitleRead& title);
+  struct TakenJob {
+    std::string step1;  // "Step1.ps" as the folder spells it
+    std::string jobName;
+  };
+  std::optional<TakenJob> takeUpJob(CutOrder order);
   std::string freeName(const std::string& outputDir, const std::string& jobName) const;
   void startConverter(const std::string& file);
   void finishCollection();

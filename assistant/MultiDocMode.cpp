@@ -3,21 +3,15 @@
 #include "Assistant.h"
 #include "CollectionFile.h"
 #include "Desktop.h"
-#include "platform/TextCase.h"
 
 namespace tolvane {
 
 void Assistant::CollectJob() {
-  if (!s_.files.exists(spoolPath("tolvane.ps")) && !s_.files.exists(spoolPath("Step1.ps"))) return;
-  model_.timer2 = true;
-  TrayIconAnimate();
-  if (!prepareStep1()) return;
-  auto step1 = s_.files.resolve(spoolPath("Step1.ps"));
-  if (!step1 || lowerText(baseName(*step1)) != "step1.ps") return;
-  TitleRead title = readTitle(CutOrder::Collecting);
-  if (!handleTitle(title)) return;
+  // The job name only serves the tests for the stop sentinel and the title.
+  auto job = takeUpJob(CutOrder::Collecting);
+  if (!job) return;
   ++JobCount;
-  if (!s_.files.rename(*step1, spoolPath(std::to_string(JobCount) + ".ps"))) return;
+  if (!s_.files.rename(job->step1, spoolPath(std::to_string(JobCount) + ".ps"))) return;
   model_.timer2 = false;
 }
 

@@ -77,18 +77,26 @@ void Assistant::startConverter(const std::string& file) {
     converters_.push_back(*task);
 }
 
-void Assistant::ProcessJob() {
-  if (!s_.files.exists(spoolPath("tolvane.ps")) && !s_.files.exists(spoolPath("Step1.ps"))) return;
+// The steps that every poll shares: a job is looked for, made "Step1.ps",
+// its title read and the stop sentinel and a job without title handled.
+std::optional<Assistant::TakenJob> Assistant::takeUpJob(CutOrder order) {
+  if (!s_.files.exists(spoolPath("tolvane.ps")) && !s_.files.exists(spoolPath("Step1.ps"))) return std::nullopt;
   model_.timer2 = true;
   TrayIconAnimate();
-  if (!prepareStep1()) return;
+  if (!prepareStep1()) return std::nullopt;
   auto step1 = s_.files.resolve(spoolPath("Step1.ps"));
-  if (!step1 || lowerText(baseName(*step1)) != "step1.ps") return;
-  TitleRead title = readTitle(CutOrder::Single);
-  if (!handleTitle(title)) return;
+  if (!step1 || lowerText(baseName(*step1)) != "step1.ps") return std::nullopt;
+  TitleRead title = readTitle(order);
+  if (!handleTitle(title)) return std::nullopt;
+  return TakenJob{*step1, title.jobName};
+}
+
+void Assistant::ProcessJob() {
+  auto job = takeUpJob(CutOrder::Single);
+  if (!job) return;
   std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
-  std::string name = freeName(outputDir, safeJobName(title.jobName));
-  if (!s_.files.rename(*step1, outputDir + name)) return;
+  std::string name = freeName(outputDir, safeJobName(job->jobName));
+  if (!s_.files.rename(job->step1, outputDir + name)) return;
   TrayIconAnimate();
   startConverter(outputDir + name);
   TrayIconAnimate();

@@ -8,30 +8,24 @@
 #include "gui/AssistantTray.h"
 #include "platform/GuiStartup.h"
 #include "platform/SingleInstance.h"
-#include "platform/linux/LinuxProcesses.h"
+#include "common/ProgramServices.h"
 
 using namespace tolvane;
 
 int main(int argc, char** argv) {
-  SystemEnvironment env = SystemEnvironment::fromProcess();
-  GuiMode mode = guiModeFor(env);
-  prepareQtPlatform(mode, env);
+  GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
+  prepareQtPlatform(mode, SystemEnvironment::fromProcess());
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
 
-  Texte1 texts;
-  Files files;
-  LinuxProcesses processes(env.get("PATH"));
-  SystemClock clock;
+  ProgramServices p(mode.unattended);
+  const Environment& env = p.env;
   auto boxes = makeMessageBoxes(mode);
-  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME")));
-  Registery1 registry(store);
-  WinFunc1 win(processes, clock, env, registry, mode.unattended);
   QWidget form1;  // the hidden window
   AssistantTray tray;
   std::unique_ptr<SingleInstanceLock> instance;
 
-  AssistantServices services{texts, files, processes, clock, *boxes, env, registry, win};
+  AssistantServices services{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win};
   services.anotherInstanceRuns = [&] {
     instance = SingleInstanceLock::acquire(runtimeDir(env.get("XDG_RUNTIME_DIR")) + "/TolvaneA.lock");
     return instance == nullptr;

@@ -6,8 +6,7 @@
 #include <iostream>
 
 #include "common/SpoolPort.h"
-#include "common/WinFunc1.h"
-#include "platform/linux/LinuxProcesses.h"
+#include "common/ProgramServices.h"
 
 using namespace tolvane;
 
@@ -24,16 +23,10 @@ int main(int argc, char** argv) {
       file = argv[i];
     }
   }
-  SystemEnvironment env = SystemEnvironment::fromProcess();
-  Files files;
-  SystemClock clock;
-  LinuxProcesses processes(env.get("PATH"));
-  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME")));
-  Registery1 registry(store);
-  WinFunc1 win(processes, clock, env, registry, true);
-  std::string spoolDir = env.get("TolvaneWorkingDir");
-  if (spoolDir.empty()) spoolDir = joinPath(win.ProgramFilesDir(), "Tolvane");
-  SpoolPort port(files, clock, joinPath(spoolDir, "tolvane.ps"));
+  ProgramServices p(true);
+  std::string spoolDir = p.env.get("TolvaneWorkingDir");
+  if (spoolDir.empty()) spoolDir = joinPath(p.win.ProgramFilesDir(), "Tolvane");
+  SpoolPort port(p.files, p.clock, joinPath(spoolDir, "tolvane.ps"));
 
   std::ifstream in;
   if (!file.empty() && file != "-") {

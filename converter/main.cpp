@@ -7,29 +7,24 @@
 #include "common/gui/GsDownload2.h"
 #include "gui/Form1Window.h"
 #include "platform/GuiStartup.h"
-#include "platform/linux/LinuxProcesses.h"
+#include "common/ProgramServices.h"
 
 using namespace tolvane;
 
 int main(int argc, char** argv) {
   // The command line as one text, rebuilt before Qt takes its own options.
   std::string commandLine = converterCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  SystemEnvironment env = SystemEnvironment::fromProcess();
-  GuiMode mode = guiModeFor(env);
-  prepareQtPlatform(mode, env);
+  GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
+  prepareQtPlatform(mode, SystemEnvironment::fromProcess());
   QApplication app(argc, argv);
 
-  Texte1 texts;
-  Files files;
-  LinuxProcesses processes(env.get("PATH"));
-  SystemClock clock;
+  ProgramServices p(mode.unattended);
   auto boxes = makeMessageBoxes(mode);
-  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME")));
-  Registery1 registry(store);
-  WinFunc1 win(processes, clock, env, registry, mode.unattended);
+  Texte1& texts = p.texts;
+  WinFunc1& win = p.win;
   Form1Window window(texts);
 
-  ConverterServices services{texts, files, processes, clock, *boxes, env, registry, win};
+  ConverterServices services{texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, win};
   services.applyTexts = [&] { window.applyTexts(); };
   services.render = [&](const Form1Model& m) { window.render(m); };
   services.showDownloadWindow = [&] {

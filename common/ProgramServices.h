@@ -1,0 +1,29 @@
+#pragma once
+// The Linux forms of the platform services, as every program's main builds
+// them and passes them down.
+#include "Registery1.h"
+#include "Texte1.h"
+#include "WinFunc1.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/linux/LinuxProcesses.h"
+
+namespace tolvane {
+
+struct ProgramServices {
+  explicit ProgramServices(bool unattended)
+      : processes(env.get("PATH")),
+        store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME"))),
+        win(processes, clock, env, registry, unattended) {}
+
+  SystemEnvironment env = SystemEnvironment::fromProcess();
+  Texte1 texts;
+  Files files;
+  LinuxProcesses processes;
+  SystemClock clock;
+  HiveFile store;
+  Registery1 registry{store};
+  WinFunc1 win;
+};
+
+}  // namespace tolvane

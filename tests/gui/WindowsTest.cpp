@@ -22,8 +22,9 @@ QApplication& app() {
   static int argc = 1;
   static char name[] = "gui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication a(argc, argv);
-  return a;
+  // Never destroyed: Qt's test input devices outlive any static order.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
 }
 
 struct WindowFixture : tolvane::test::ConverterFixture {

@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
 
   Assistant assistant(services);
   tray.connectTo(assistant);
-  form1.setWindowTitle(QString::fromStdString("Tolvane Assistent"));
   assistant.startUp();
+  form1.setWindowTitle(QString::fromStdString(p.texts(3)));
   tray.render(assistant.model());
   return app.exec();
 }

@@ -57,6 +57,19 @@ TEST(Form1Window, GeometryInPixelsFromTwips) {
   EXPECT_FALSE(f.window->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
+TEST(Form1Window, FocusStartsOnPdfErstellenAndFollowsTheDesignedOrder) {
+  WindowFixture f;
+  auto& w = *f.window;
+  std::vector<QWidget*> order{w.command(1), w.option(4), w.option(5), w.option(6), w.option(7), w.option(8),
+                              w.option(9), w.check(3), w.check(1), w.check(2), w.option(10), w.option(11),
+                              w.option(12), w.command(2), w.command(3), w.command(4)};
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    QWidget* next = order[i]->nextInFocusChain();
+    while (next && next->focusPolicy() == Qt::NoFocus && next != order[i + 1]) next = next->nextInFocusChain();
+    EXPECT_EQ(next, order[i + 1]) << "after position " << i;
+  }
+}
+
 TEST(Form1Window, CaptionsTooltipsAndStateFromTheSettings) {
   WindowFixture f;
   EXPECT_EQ(f.window->windowTitle(), "Tolvane 1.1s Beta8");

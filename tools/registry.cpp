@@ -1,0 +1,33 @@
+// tolvane-registry: the registry store from the command line.
+//   tolvane-registry import FILE.reg   merges a file exported by the Windows
+//                                      registry editor (or by export below)
+//   tolvane-registry export            writes the whole store as REGEDIT4
+//   tolvane-registry path              names the store's file
+#include <iostream>
+
+#include "platform/Environment.h"
+#include "platform/RegFormat.h"
+#include "platform/Registry.h"
+
+using namespace tolvane;
+
+int main(int argc, char** argv) {
+  SystemEnvironment env = SystemEnvironment::fromProcess();
+  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME")));
+  std::string verb = argc > 1 ? argv[1] : "";
+  if (verb == "import" && argc == 3) {
+    std::string error = importRegFile(store, argv[2]);
+    if (!error.empty()) std::cerr << error << std::endl;
+    return error.empty() ? 0 : 1;
+  }
+  if (verb == "export" && argc == 2) {
+    bool ok = store.view([](const RegistryTree& tree) { std::cout << toRegText(tree); });
+    return ok ? 0 : 1;
+  }
+  if (verb == "path" && argc == 2) {
+    std::cout << store.path() << std::endl;
+    return 0;
+  }
+  std::cerr << "usage: tolvane-registry import FILE.reg | export | path" << std::endl;
+  return 2;
+}

@@ -4,10 +4,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "TempDir.h"
+#include "FakeServices.h"
 #include "assistant/Assistant.h"
-#include "platform/fake/FakeProcesses.h"
-#include "platform/fake/VirtualClock.h"
 
 namespace tolvane::test {
 
@@ -15,17 +13,7 @@ struct AssistantEnded {
   int code;
 };
 
-struct AssistantFixture {
-  TempDir dir;
-  Texte1 texts;
-  Files files;
-  FakeProcesses processes;
-  VirtualClock clock;
-  ScriptedMessageBoxes boxes;
-  FakeEnvironment env;
-  MemoryRegistry store;
-  Registery1 registry{store};
-  WinFunc1 win{processes, clock, env, registry, false};
+struct AssistantFixture : FakeServices {
   bool otherInstance = false;
   int menus = 0, foregrounds = 0;
   std::unique_ptr<Assistant> assistant;
@@ -65,11 +53,6 @@ struct AssistantFixture {
   }
   int poll() {
     return run([&] { assistant->timer1Tick(); });
-  }
-  std::vector<std::string> startedLines() const {
-    std::vector<std::string> out;
-    for (const auto& s : processes.started()) out.push_back(s.commandLine);
-    return out;
   }
 };
 

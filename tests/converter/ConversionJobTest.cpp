@@ -17,11 +17,6 @@ struct Job : ConverterFixture {
   }
   std::string ps() const { return dir / "Brief.ps"; }
   std::string pdf() const { return dir / "Brief.pdf"; }
-  std::vector<std::string> startedLinesFor() const {
-    std::vector<std::string> out;
-    for (const auto& s : processes.started()) out.push_back(s.commandLine);
-    return out;
-  }
   int convert(const std::string& commandLine) {
     int code = start(commandLine);
     if (code != -1) return code;
@@ -195,7 +190,7 @@ TEST(ConversionJob, AQuotationMarkInANameAddsNoSwitchesToGhostscript) {
     EXPECT_EQ(code, kExitFailed) << name;
     EXPECT_EQ(j.lastMessage(), j.texts(7));
     EXPECT_TRUE(j.files.exists(j.dir / name)) << "kept";
-    for (const auto& started : j.startedLinesFor()) {
+    for (const auto& started : j.startedLines()) {
       auto args = splitArguments(started);
       EXPECT_EQ(std::count_if(args.begin(), args.end(), [](const std::string& a) { return a.find("OutputFile") != std::string::npos; }), 1) << started;
       for (const auto& a : args) EXPECT_NE(a, "-sOutputFile#evil.pdf") << started;

@@ -6,10 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "TempDir.h"
+#include "FakeServices.h"
 #include "converter/Converter.h"
-#include "platform/fake/FakeProcesses.h"
-#include "platform/fake/VirtualClock.h"
 
 namespace tolvane::test {
 
@@ -17,17 +15,7 @@ struct ProgramEnded {
   int code;
 };
 
-struct ConverterFixture {
-  TempDir dir;
-  Texte1 texts;
-  Files files;
-  FakeProcesses processes;
-  VirtualClock clock;
-  ScriptedMessageBoxes boxes;
-  FakeEnvironment env;
-  MemoryRegistry store;
-  Registery1 registry{store};
-  WinFunc1 win{processes, clock, env, registry, false};
+struct ConverterFixture : FakeServices {
   int downloadWindows = 0;
   std::unique_ptr<Converter> converter;
 

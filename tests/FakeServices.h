@@ -1,0 +1,34 @@
+#pragma once
+// The platform services as a flow test wires them: a temporary folder, fake
+// processes, the virtual clock, scripted message boxes, a plain environment
+// and a registry in memory.
+#include "TempDir.h"
+#include "common/Texte1.h"
+#include "common/WinFunc1.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/fake/FakeProcesses.h"
+#include "platform/fake/VirtualClock.h"
+
+namespace tolvane::test {
+
+struct FakeServices {
+  TempDir dir;
+  Texte1 texts;
+  Files files;
+  FakeProcesses processes;
+  VirtualClock clock;
+  ScriptedMessageBoxes boxes;
+  FakeEnvironment env;
+  MemoryRegistry store;
+  Registery1 registry{store};
+  WinFunc1 win{processes, clock, env, registry, false};
+
+  std::vector<std::string> startedLines() const {
+    std::vector<std::string> out;
+    for (const auto& s : processes.started()) out.push_back(s.commandLine);
+    return out;
+  }
+};
+
+}  // namespace tolvane::test

@@ -66,15 +66,27 @@ void Converter::CreatePdf() {
   model_.label1 = s_.texts(57) + output + " aus Datei " + input + "!";
   doEvents();
   std::string inputPath = unquoted(input), outputPath = unquoted(output);
+  // An older PDF of the same name waits aside while Ghostscript runs: a
+  // failed run must neither pass for a success through it nor destroy it.
+  std::string aside = joinPath(dirName(outputPath), "." + baseName(outputPath) + ".tolvane-previous");
+  bool older = s_.files.exists(outputPath);
+  if (older && !s_.files.rename(outputPath, aside)) older = false, aside.clear();
   auto before = s_.files.stamp(outputPath);
   GsRun run = RunGhostscript(input, output);
   auto after = s_.files.stamp(outputPath);
-  // Success is Ghostscript's own word and a PDF that this run wrote; an
-  // older PDF of the same name proves nothing.
+  // Success is Ghostscript's own word and a PDF that this run wrote.
   bool made = run.started && run.exitStatus == 0 && after && (!before || *after != *before) && after->size > 0;
+  if (older) {
+    if (made) {
+      s_.files.remove(aside);
+    } else {
+      s_.files.remove(outputPath);
+      s_.files.rename(aside, outputPath);
+    }
+  }
   if (!made) {
     // What a failed run left under a name that was free before is no PDF.
-    if (!before && after) s_.files.remove(outputPath);
+    if (!before && after && !older) s_.files.remove(outputPath);
     message(s_.texts(7), Icon::Warning);
     end(kExitFailed);
     return;

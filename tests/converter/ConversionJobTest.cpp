@@ -86,6 +86,7 @@ TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
   for (auto c : {Case{"no PDF written", 0, false, true, false}, Case{"error status", 1, true, true, false},
                  Case{"older PDF and an error", 1, false, true, true},
                  Case{"older PDF, nothing written", 0, false, true, true},
+                 Case{"older PDF overwritten by a run that failed", 1, true, true, true},
                  Case{"Ghostscript not started", 0, false, false, true}}) {
     Job j;
     j.ghostscriptWrites(1, c.exitStatus, c.writes);
@@ -101,6 +102,17 @@ TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
     if (c.olderPdf) EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF old") << c.what;
     else EXPECT_FALSE(j.files.exists(j.pdf())) << c.what << ": a failed run's PDF is removed";
   }
+}
+
+TEST(ConversionJob, ASuccessfulRunReplacesAnOlderPdfAndLeavesNothingAside) {
+  Job j;
+  j.dir.write("Brief.pdf", "%PDF old");
+  j.ghostscriptWrites();
+  EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitOk);
+  EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF-1.3 fake");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(j.dir.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1) << "only the new PDF";
 }
 
 TEST(ConversionJob, EmptyCommandLineShowsTextEight) {

@@ -67,6 +67,8 @@ TEST(ConverterEndToEnd, FailuresKeepThePostScriptAndSaySo) {
     EXPECT_NE(r.err.find("text \"Fehler beim erzugen des PDF! Kein PDF erstellt.\" icon warning"), std::string::npos)
         << c.what << r.err;
     EXPECT_TRUE(h.exists("Job.ps")) << c.what;
+    if (c.olderPdf) EXPECT_EQ(h.dir.read("Job.pdf"), "%PDF-1.3 older") << c.what << ": the older PDF is kept";
+    else EXPECT_FALSE(h.exists("Job.pdf")) << c.what;
   }
 }
 

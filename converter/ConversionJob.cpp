@@ -66,27 +66,7 @@ void Converter::CreatePdf() {
   model_.label1 = s_.texts(57) + output + " aus Datei " + input + "!";
   doEvents();
   std::string inputPath = unquoted(input), outputPath = unquoted(output);
-  // An older PDF of the same name waits aside while Ghostscript runs: a
-  // failed run must neither pass for a success through it nor destroy it.
-  std::string aside = joinPath(dirName(outputPath), "." + baseName(outputPath) + ".tolvane-previous");
-  bool older = s_.files.exists(outputPath);
-  if (older && !s_.files.rename(outputPath, aside)) older = false, aside.clear();
-  auto before = s_.files.stamp(outputPath);
-  GsRun run = RunGhostscript(input, output);
-  auto after = s_.files.stamp(outputPath);
-  // Success is Ghostscript's own word and a PDF that this run wrote.
-  bool made = run.started && run.exitStatus == 0 && after && (!before || *after != *before) && after->size > 0;
-  if (older) {
-    if (made) {
-      s_.files.remove(aside);
-    } else {
-      s_.files.remove(outputPath);
-      s_.files.rename(aside, outputPath);
-    }
-  }
-  if (!made) {
-    // What a failed run left under a name that was free before is no PDF.
-    if (!before && after && !older) s_.files.remove(outputPath);
+  if (!convertJudged(input, output)) {
     message(s_.texts(7), Icon::Warning);
     end(kExitFailed);
     return;
@@ -106,6 +86,23 @@ void Converter::CreatePdf() {
     return;
   }
   s_.render(model_);  // the job is over; the window stays for the user
+}
+
+// Runs Ghostscript and judges the result: its own exit status and a PDF that
+// this run wrote. An older PDF of the same name waits aside meanwhile, so
+// that a failed run neither passes for a success through it nor destroys it;
+// what a failed run leaves is removed.
+bool Converter::convertJudged(const std::string& input, const std::string& output) {
+  std::string outputPath = unquoted(output);
+  std::string aside = joinPath(dirName(outputPath), "." + baseName(outputPath) + ".tolvane-previous");
+  bool older = s_.files.exists(outputPath) && s_.files.rename(outputPath, aside);
+  auto before = s_.files.stamp(outputPath);  // set only when the older PDF could not move
+  GsRun run = RunGhostscript(input, output);
+  auto after = s_.files.stamp(outputPath);
+  bool made = run.started && run.exitStatus == 0 && after && (!before || *after != *before) && after->size > 0;
+  if (!made && after && !before) s_.files.remove(outputPath);
+  if (older) made ? s_.files.remove(aside) : s_.files.rename(aside, outputPath);
+  return made;
 }
 
 Converter::GsRun Converter::RunGhostscript(const std::string& inputName, const std::string& outputName) {

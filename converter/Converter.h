@@ -74,6 +74,7 @@ class Converter {
     std::optional<int> exitStatus;
   };
   GsRun RunGhostscript(const std::string& inputName, const std::string& outputName);
+  bool convertJudged(const std::string& input, const std::string& output);
   std::string workingDir();
   std::string resolvedName(const std::string& name) const;
 

@@ -48,6 +48,15 @@ class Desk {
       ::_exit(127);
     }
   }
+  // Waits until a started assistant is past its start-up (it has seeded the
+  // desktop folder into its registry store).
+  bool assistantReady(int seconds) const {
+    for (int i = 0; i < seconds * 10; ++i) {
+      if (fs::exists(dir / "home/.local/share/tolvane/registry.reg")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
   // Whether the assistant ended within the time given.
   bool assistantEnds(int seconds) {
     for (int i = 0; i < seconds * 10; ++i) {
@@ -132,15 +141,19 @@ TEST(AssistantEndToEnd, TheStopSentinelEndsTheAssistant) {
   EXPECT_TRUE(fs::exists(d.install() + "/Step1.ps"));
   // The next start deletes it and runs.
   d.startAssistant();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_FALSE(fs::exists(d.install() + "/Step1.ps"));
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = !fs::exists(d.install() + "/Step1.ps");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(gone);
   EXPECT_FALSE(d.assistantEnds(0));
 }
 
 TEST(AssistantEndToEnd, ASecondAssistantEndsAtOnce) {
   Desk d;
   d.startAssistant();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(d.assistantReady(20));
   auto r = runProgram({builtProgram("assistant/TolvaneA")}, d.env(), 20);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.err.find("message box"), std::string::npos);

@@ -30,20 +30,27 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<st
                          int timeoutSeconds) {
   char outName[] = "/tmp/tolvane-out-XXXXXX", errName[] = "/tmp/tolvane-err-XXXXXX";
   int outFd = ::mkstemp(outName), errFd = ::mkstemp(errName);
+  // Everything the child needs is made before the fork: tests run this from
+  // several threads, and a forked child may only call what is safe then.
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (!env.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
+  }
+  for (const auto& [k, v] : env)
+    if (!v.empty()) entries.push_back(k + "=" + v);
+  std::vector<char*> envp, args;
+  for (auto& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
     int devnull = ::open("/dev/null", O_RDONLY);
     ::dup2(devnull, 0);
-    for (const auto& [k, v] : env) {
-      if (v.empty()) ::unsetenv(k.c_str());
-      else ::setenv(k.c_str(), v.c_str(), 1);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
+    ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
   ProgramResult r;

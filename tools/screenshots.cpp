@@ -1,11 +1,14 @@
-// Renders Form1 and gsdownload2 to PNG files in the folder given (default:
-// the current one), on Qt's offscreen platform, so their layout can be
-// looked at without a display.
+// Renders Form1, gsdownload2 and the eight tray images (enlarged) to PNG
+// files in the folder given (default: the current one), on Qt's offscreen
+// platform, so that they can be looked at without a display.
 #include <QApplication>
 #include <QDir>
 #include <cstdlib>
 #include <iostream>
 
+#include <QPainter>
+
+#include "assistant/gui/TrayImages.h"
 #include "common/gui/GsDownload2.h"
 #include "converter/gui/Form1Window.h"
 
@@ -39,7 +42,18 @@ int main(int argc, char** argv) {
   GsDownload2 download(texts, [](const std::string&) {});
   download.show();
   ok = download.grab().save(dir + "/gsdownload2.png") && ok;
+  // The tray images side by side, eight times their size.
+  QImage strip(8 * 16 * 8 + 7 * 8, 16 * 8, QImage::Format_ARGB32);
+  strip.fill(Qt::gray);
+  QPainter p(&strip);
+  std::vector<TrayImage> all{{TrayImage::Idle, 0}};
+  for (int i = 0; i < 5; ++i) all.push_back({TrayImage::Busy, i});
+  for (int i = 0; i < 2; ++i) all.push_back({TrayImage::Blink, i});
+  for (std::size_t i = 0; i < all.size(); ++i)
+    p.drawImage(QRect(static_cast<int>(i) * (128 + 8), 0, 128, 128), trayImage(all[i]));
+  p.end();
+  ok = strip.save(dir + "/tray.png") && ok;
   std::cout << (ok ? "written: " : "failed: ") << (dir + "/Form1.png").toStdString() << ", "
-            << (dir + "/gsdownload2.png").toStdString() << std::endl;
+            << (dir + "/gsdownload2.png").toStdString() << ", " << (dir + "/tray.png").toStdString() << std::endl;
   return ok ? 0 : 1;
 }

@@ -57,7 +57,6 @@ class Converter {
 
   Settings& settings() { return settings_; }
   const Form1Model& model() const { return model_; }
-  const std::string& settingsPath() const { return settingsFile_.path(); }
 
  private:
   void doEvents();

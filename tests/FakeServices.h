@@ -12,6 +12,11 @@
 
 namespace tolvane::test {
 
+// What a program's end throws in a flow test.
+struct ProgramEnded {
+  int code;
+};
+
 struct FakeServices {
   TempDir dir;
   Texte1 texts;
@@ -23,6 +28,17 @@ struct FakeServices {
   MemoryRegistry store;
   Registery1 registry{store};
   WinFunc1 win{processes, clock, env, registry, false};
+
+  // Runs f; the exit code when the program ended, else -1.
+  template <class F>
+  int run(F f) {
+    try {
+      f();
+    } catch (const ProgramEnded& e) {
+      return e.code;
+    }
+    return -1;
+  }
 
   std::vector<std::string> startedLines() const {
     std::vector<std::string> out;

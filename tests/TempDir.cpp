@@ -31,4 +31,10 @@ std::string TempDir::read(const std::string& name) const {
   return ss.str();
 }
 
+int TempDir::entries(bool filesOnly) const {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(path_)) n += !filesOnly || e.is_regular_file();
+  return n;
+}
+
 }  // namespace tolvane::test

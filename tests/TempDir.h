@@ -14,6 +14,8 @@ class TempDir {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
+  // How many entries the folder holds (only regular files when asked).
+  int entries(bool filesOnly = false) const;
 
  private:
   std::string path_;

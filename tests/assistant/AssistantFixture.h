@@ -9,10 +9,6 @@
 
 namespace tolvane::test {
 
-struct AssistantEnded {
-  int code;
-};
-
 struct AssistantFixture : FakeServices {
   bool otherInstance = false;
   int menus = 0, foregrounds = 0;
@@ -30,21 +26,10 @@ struct AssistantFixture : FakeServices {
   void print(const std::string& content) const { dir.write("programs/Tolvane/tolvane.ps", content); }
   bool exists(const std::string& path) const { return std::filesystem::exists(path); }
 
-  // Runs f; the code when the assistant ended, else -1.
-  template <class F>
-  int run(F f) {
-    try {
-      f();
-    } catch (const AssistantEnded& e) {
-      return e.code;
-    }
-    return -1;
-  }
-
   int start() {
     AssistantServices s{texts, files, processes, clock, boxes, env, registry, win};
     s.anotherInstanceRuns = [this] { return otherInstance; };
-    s.end = [](int code) { throw AssistantEnded{code}; };
+    s.end = [](int code) { throw ProgramEnded{code}; };
     s.openMenu = [this] { ++menus; };
     s.bringToForeground = [this] { ++foregrounds; };
     s.siteDir = dir / "site";

@@ -63,9 +63,7 @@ TEST(SpoolPort, ATimeoutLeavesNothingBehind) {
   std::istringstream job("never placed");
   EXPECT_EQ(port.deliver(job, 1000), Delivery::TimedOut);
   EXPECT_EQ(t.read("tolvane.ps"), "busy");
-  int entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(t.path())) (void)e, ++entries;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(t.entries(), 1);
 }
 
 TEST(SpoolPort, NoSpoolFolder) {

@@ -110,9 +110,7 @@ TEST(ConversionJob, ASuccessfulRunReplacesAnOlderPdfAndLeavesNothingAside) {
   j.ghostscriptWrites();
   EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitOk);
   EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF-1.3 fake");
-  int entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(j.dir.path())) entries += e.is_regular_file();
-  EXPECT_EQ(entries, 1) << "only the new PDF";
+  EXPECT_EQ(j.dir.entries(true), 1) << "only the new PDF";
 }
 
 TEST(ConversionJob, EmptyCommandLineShowsTextEight) {

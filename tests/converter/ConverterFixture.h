@@ -11,10 +11,6 @@
 
 namespace tolvane::test {
 
-struct ProgramEnded {
-  int code;
-};
-
 struct ConverterFixture : FakeServices {
   int downloadWindows = 0;
   std::unique_ptr<Converter> converter;
@@ -59,22 +55,7 @@ struct ConverterFixture : FakeServices {
 
   // Runs the start-up; the exit code when the program ended, else -1.
   int start(const std::string& commandLine) {
-    try {
-      make(commandLine).startUp();
-    } catch (const ProgramEnded& e) {
-      return e.code;
-    }
-    return -1;
-  }
-
-  template <class F>
-  int run(F f) {
-    try {
-      f();
-    } catch (const ProgramEnded& e) {
-      return e.code;
-    }
-    return -1;
+    return run([&] { make(commandLine).startUp(); });
   }
 
   std::string lastMessage() const { return boxes.shown().empty() ? "" : boxes.shown().back().text; }

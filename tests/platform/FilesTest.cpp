@@ -95,9 +95,7 @@ TEST(Files, WriteAtomicallyReplacesWholeAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(f.writeAtomically(t / "s.ini", "new"));
   EXPECT_EQ(t.read("s.ini"), "new");
   EXPECT_FALSE(f.writeAtomically(t / "missing/s.ini", "x"));
-  int entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(t.path())) (void)e, ++entries;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(t.entries(), 1);
 }
 
 TEST(Files, UnreadableFileGivesNothing) {

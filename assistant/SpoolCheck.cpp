@@ -1,13 +1,12 @@
 #include "SpoolCheck.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "common/LineReader.h"
 
 namespace tolvane {
 
 bool CheckSpoolFile(const Files& files, const std::string& folder, const std::string& source,
                     const std::string& target) {
-  LineReader in(joinPath(folder, source));
+  LineReader in(files, joinPath(folder, source));
   if (!in.isOpen()) return false;
   enum { Searching, Done, Fixed } state = Searching;
   std::string copy, log;

@@ -3,7 +3,8 @@
 #include "Assistant.h"
 #include "Desktop.h"
 #include "SpoolCheck.h"
-#include "platform/TextCase.h"
+#include "base/TextCase.h"
+#include "common/LineReader.h"
 
 namespace tolvane {
 
@@ -23,7 +24,7 @@ bool Assistant::prepareStep1() {
 
 Assistant::TitleRead Assistant::readTitle(CutOrder order) {
   TitleRead r;
-  LineReader in(spoolPath("Step1.ps"));
+  LineReader in(s_.files, spoolPath("Step1.ps"));
   while (auto line = in.next()) {
     if (findNoCase(*line, "title") != std::string::npos) {
       r.found = true;
@@ -36,7 +37,7 @@ Assistant::TitleRead Assistant::readTitle(CutOrder order) {
 }
 
 bool Assistant::isStopSentinel(const std::string& path) {
-  LineReader in(path);
+  LineReader in(s_.files, path);
   while (auto line = in.next())
     if (findNoCase(*line, "title") != std::string::npos) return jobNameFromTitleLine(*line) == kStopJobName;
   return false;

@@ -6,8 +6,8 @@
 
 #include "Assistant.h"
 #include "gui/AssistantTray.h"
-#include "platform/GuiStartup.h"
-#include "platform/SingleInstance.h"
+#include "platform/linux/GuiStartup.h"
+#include "platform/linux/SingleInstance.h"
 #include "common/ProgramServices.h"
 
 using namespace tolvane;

@@ -4,9 +4,11 @@
 #include "Registery1.h"
 #include "Texte1.h"
 #include "WinFunc1.h"
-#include "platform/Files.h"
-#include "platform/Registry.h"
+#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/SystemEnvironment.h"
 
 namespace tolvane {
 
@@ -18,7 +20,7 @@ struct ProgramServices {
 
   SystemEnvironment env = SystemEnvironment::fromProcess();
   Texte1 texts;
-  Files files;
+  LinuxFiles files;
   LinuxProcesses processes;
   SystemClock clock;
   HiveFile store;

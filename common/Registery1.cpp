@@ -1,6 +1,6 @@
 #include "Registery1.h"
 
-#include "platform/TextCase.h"
+#include "base/TextCase.h"
 
 namespace tolvane {
 

@@ -1,8 +1,7 @@
 #include "SpoolPort.h"
 
-#include <unistd.h>
-
 #include <fstream>
+#include <random>
 
 namespace tolvane {
 
@@ -11,8 +10,8 @@ Delivery SpoolPort::deliver(std::istream& in, int timeoutMs, std::function<void(
   auto folder = files_.resolve(dirName(spoolFile_));
   if (!folder || !files_.isDirectory(*folder)) return Delivery::NoSpoolFolder;
   // A hidden name that the assistant never looks at.
-  static int serial = 0;
-  std::string temp = joinPath(*folder, ".tolvane-job-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+  std::random_device random;
+  std::string temp = joinPath(*folder, ".tolvane-job-" + std::to_string(random()) + std::to_string(random()));
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     char buf[65536];

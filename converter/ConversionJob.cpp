@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "Converter.h"
-#include "platform/TextCase.h"
+#include "base/TextCase.h"
 
 namespace tolvane {
 

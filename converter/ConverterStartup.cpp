@@ -49,7 +49,7 @@ void Converter::startUp() {
 
 void Converter::loadSettings() {
   if (!settingsFile_.exists()) {
-    Settings fresh = Settings::defaults(FindGhostscript(s_.registry, s_.env.get("PATH")));
+    Settings fresh = Settings::defaults(FindGhostscript(s_.registry, s_.processes));
     if (!settingsFile_.write(fresh)) {
       std::cerr << settingsFile_.path() << ": settings file can't be created; the defaults are used" << std::endl;
       settings_ = fresh;
@@ -58,13 +58,13 @@ void Converter::loadSettings() {
   }
   if (!settingsFile_.load(settings_)) {
     std::cerr << settingsFile_.path() << ": settings file can't be read; the defaults are used" << std::endl;
-    settings_ = Settings::defaults(FindGhostscript(s_.registry, s_.env.get("PATH")));
+    settings_ = Settings::defaults(FindGhostscript(s_.registry, s_.processes));
   }
 }
 
 bool Converter::ghostscriptFound() {
   if (!settings_.GsPath.empty() && s_.files.isFile(settings_.GsPath)) return true;
-  settings_.GsPath = FindGhostscript(s_.registry, s_.env.get("PATH"));
+  settings_.GsPath = FindGhostscript(s_.registry, s_.processes);
   return !settings_.GsPath.empty() && s_.files.isFile(settings_.GsPath);
 }
 

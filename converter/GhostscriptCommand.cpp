@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/CommandLine.h"
+#include "base/CommandLine.h"
 
 namespace tolvane {
 

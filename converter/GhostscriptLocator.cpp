@@ -1,7 +1,6 @@
 #include "GhostscriptLocator.h"
 
-#include "platform/Processes.h"
-#include "platform/TextCase.h"
+#include "base/TextCase.h"
 
 namespace tolvane {
 
@@ -23,10 +22,10 @@ std::string FindGhostscriptInRegistry(Registery1& registry) {
   return dll.substr(0, at) + "gswin32c.exe";
 }
 
-std::string FindGhostscript(Registery1& registry, const std::string& pathVariable) {
+std::string FindGhostscript(Registery1& registry, const Processes& processes) {
   std::string found = FindGhostscriptInRegistry(registry);
   if (found != kNichtGefunden) return found;
-  auto gs = findProgram("gs", pathVariable);
+  auto gs = processes.find("gs");
   return gs ? *gs : kNichtGefunden;
 }
 

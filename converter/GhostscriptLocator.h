@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Registery1.h"
+#include "platform/Processes.h"
 
 namespace tolvane {
 
@@ -12,8 +13,8 @@ namespace tolvane {
 // gsdll32.dll followed by "gswin32c.exe".
 std::string FindGhostscriptInRegistry(Registery1& registry);
 
-// As above; where the key is missing, the path of "gs" found on pathVariable,
+// As above; where the key is missing, the path of "gs" as processes finds it,
 // or "nicht gefunden" when there is none.
-std::string FindGhostscript(Registery1& registry, const std::string& pathVariable);
+std::string FindGhostscript(Registery1& registry, const Processes& processes);
 
 }  // namespace tolvane

@@ -1,7 +1,7 @@
 #include "JobNames.h"
 
-#include "platform/CommandLine.h"
-#include "platform/TextCase.h"
+#include "base/CommandLine.h"
+#include "base/TextCase.h"
 
 namespace tolvane {
 

@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "platform/TextCase.h"
+#include "base/TextCase.h"
 
 namespace tolvane {
 

@@ -6,7 +6,7 @@
 #include "Converter.h"
 #include "common/gui/GsDownload2.h"
 #include "gui/Form1Window.h"
-#include "platform/GuiStartup.h"
+#include "platform/linux/GuiStartup.h"
 #include "common/ProgramServices.h"
 
 using namespace tolvane;

@@ -13,12 +13,4 @@ class Clock {
   virtual std::int64_t nowMs() const = 0;
 };
 
-// The real clock; the event pump is Qt's when a Qt application exists.
-class SystemClock : public Clock {
- public:
-  void sleep(int ms) override;
-  void pumpEvents() override;
-  std::int64_t nowMs() const override;
-};
-
 }  // namespace tolvane

@@ -1,7 +1,5 @@
 #include "MessageBox.h"
 
-#include <ostream>
-
 namespace tolvane {
 
 std::vector<Button> buttonsOf(Buttons b) {
@@ -39,42 +37,6 @@ const char* buttonName(Button b) {
     case Button::No: return "No";
   }
   return "OK";
-}
-
-std::string UnattendedMessageBoxes::describe(const Message& m, Button answer) {
-  std::string text;
-  for (char c : m.text) {
-    if (c == '\r') text += "\\r";
-    else if (c == '\n') text += "\\n";
-    else text.push_back(c);
-  }
-  return "message box: title \"" + m.title + "\" text \"" + text + "\" icon " + iconName(m.icon) + " answer " +
-         buttonName(answer);
-}
-
-Button UnattendedMessageBoxes::show(const Message& m) {
-  Button answer = defaultAnswer(m);
-  if (answerYes_) {
-    for (Button b : buttonsOf(m.buttons))
-      if (b == Button::Yes) answer = Button::Yes;
-  }
-  out_ << describe(m, answer) << std::endl;
-  return answer;
-}
-
-Button ScriptedMessageBoxes::show(const Message& m) {
-  shown_.push_back(m);
-  if (whileOpen_) {
-    auto f = std::move(whileOpen_);
-    whileOpen_ = nullptr;
-    f();
-  }
-  if (!script_.empty()) {
-    Button b = script_.front();
-    script_.erase(script_.begin());
-    return b;
-  }
-  return defaultAnswer(m);
 }
 
 }  // namespace tolvane

@@ -30,10 +30,9 @@ class Processes {
   virtual bool startDetached(const std::vector<std::string>& argv) = 0;
   // Runs a program given as arguments to its end and keeps its output.
   virtual RunResult run(const std::vector<std::string>& argv) = 0;
+  // The program's path as start() would run it: a name without a slash is
+  // looked up on the PATH; a path is matched without regard to case.
+  virtual std::optional<std::string> find(const std::string& name) const = 0;
 };
-
-// The program's path as the system would start it: a name without a slash
-// is looked up on the PATH; a path is matched without regard to case.
-std::optional<std::string> findProgram(const std::string& name, const std::string& pathVariable);
 
 }  // namespace tolvane

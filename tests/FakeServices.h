@@ -5,10 +5,12 @@
 #include "TempDir.h"
 #include "common/Texte1.h"
 #include "common/WinFunc1.h"
-#include "platform/Files.h"
-#include "platform/MessageBox.h"
+#include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeProcesses.h"
+#include "platform/fake/MemoryRegistry.h"
+#include "platform/fake/ScriptedMessageBoxes.h"
 #include "platform/fake/VirtualClock.h"
+#include "platform/linux/LinuxFiles.h"
 
 namespace tolvane::test {
 
@@ -20,7 +22,7 @@ struct ProgramEnded {
 struct FakeServices {
   TempDir dir;
   Texte1 texts;
-  Files files;
+  LinuxFiles files;
   FakeProcesses processes;
   VirtualClock clock;
   ScriptedMessageBoxes boxes;

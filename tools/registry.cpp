@@ -5,9 +5,11 @@
 //   tolvane-registry path              names the store's file
 #include <iostream>
 
-#include "platform/Environment.h"
-#include "platform/RegFormat.h"
-#include "platform/Registry.h"
+#include "base/RegFormat.h"
+#include "common/RegistryImport.h"
+#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxFiles.h"
+#include "platform/linux/SystemEnvironment.h"
 
 using namespace tolvane;
 
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
   HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME")));
   std::string verb = argc > 1 ? argv[1] : "";
   if (verb == "import" && argc == 3) {
-    std::string error = importRegFile(store, argv[2]);
+    std::string error = importRegFile(LinuxFiles(), store, argv[2]);
     if (!error.empty()) std::cerr << error << std::endl;
     return error.empty() ? 0 : 1;
   }

@@ -43,4 +43,10 @@ RunResult FakeProcesses::run(const std::vector<std::string>& argv) {
   return runResult_;
 }
 
+std::optional<std::string> FakeProcesses::find(const std::string& name) const {
+  auto it = programs_.find(name);
+  if (it == programs_.end()) return std::nullopt;
+  return it->second;
+}
+
 }  // namespace tolvane

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../Clock.h"
-#include "../Processes.h"
+#include "platform/Clock.h"
+#include "platform/Processes.h"
 
 namespace tolvane {
 
@@ -27,6 +27,10 @@ class FakeProcesses : public Processes {
   std::optional<int> exitStatus(TaskId task) override;
   bool startDetached(const std::vector<std::string>& argv) override;
   RunResult run(const std::vector<std::string>& argv) override;
+  // Finds only the programs that the test named with addProgram.
+  std::optional<std::string> find(const std::string& name) const override;
+  void addProgram(const std::string& name, const std::string& path) { programs_[name] = path; }
+  void removeProgram(const std::string& name) { programs_.erase(name); }
 
   struct Started {
     std::string commandLine;
@@ -46,6 +50,7 @@ class FakeProcesses : public Processes {
   std::map<TaskId, int> remaining_;
   std::map<TaskId, std::string> pendingCommand_;
   int checks_ = 0;
+  std::map<std::string, std::string> programs_;
 };
 
 }  // namespace tolvane

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../Clock.h"
+#include "platform/Clock.h"
 
 namespace tolvane {
 

@@ -1,10 +1,11 @@
-#include "../GuiStartup.h"
+#include "GuiStartup.h"
 
 #include <cstdlib>
 #include <iostream>
 
-#include "../TextCase.h"
+#include "base/TextCase.h"
 #include "QtMessageBoxes.h"
+#include "UnattendedMessageBoxes.h"
 
 namespace tolvane {
 

@@ -4,9 +4,9 @@
 
 #include <iostream>
 
-#include "../Files.h"
-#include "../RegFormat.h"
-#include "../Registry.h"
+#include "HiveFile.h"
+#include "LinuxFiles.h"
+#include "base/RegFormat.h"
 
 namespace tolvane {
 
@@ -16,7 +16,7 @@ namespace {
 class StoreLock {
  public:
   StoreLock(const std::string& store, bool exclusive) {
-    Files().makeDirectories(dirName(store));
+    LinuxFiles().makeDirectories(dirName(store));
     fd_ = ::open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0 && ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
       ::close(fd_);
@@ -45,7 +45,7 @@ std::string HiveFile::defaultPath(const std::string& tolvaneRegistry, const std:
 
 bool HiveFile::load(RegistryTree& tree) const {
   if (::access(path_.c_str(), F_OK) != 0) return true;  // a new, empty store
-  auto bytes = Files().readAll(path_);
+  auto bytes = LinuxFiles().readAll(path_);
   if (!bytes) {
     std::cerr << path_ << ": registry store can't be read" << std::endl;
     return false;
@@ -72,27 +72,11 @@ bool HiveFile::change(const std::function<bool(RegistryTree&)>& fn) {
   RegistryTree tree;
   if (!lock.held() || !load(tree)) return false;
   if (!fn(tree)) return true;
-  if (!Files().writeAtomically(path_, toRegText(tree), 0600)) {
+  if (!LinuxFiles().writeAtomically(path_, toRegText(tree), 0600)) {
     std::cerr << path_ << ": registry store can't be written" << std::endl;
     return false;
   }
   return true;
-}
-
-std::string importRegFile(Registry& registry, const std::string& regFile) {
-  auto bytes = Files().readAll(regFile);
-  if (!bytes) return regFile + ": can't be read";
-  std::string error;
-  registry.change([&](RegistryTree& tree) {
-    RegistryTree scratch;  // check the whole file before anything is applied
-    if (auto r = applyRegText(*bytes, scratch); auto* e = std::get_if<RegParseError>(&r)) {
-      error = regFile + ":" + std::to_string(e->line) + ": " + e->message;
-      return false;
-    }
-    applyRegText(*bytes, tree);
-    return true;
-  });
-  return error;
 }
 
 }  // namespace tolvane

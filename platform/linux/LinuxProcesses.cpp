@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "../CommandLine.h"
-#include "../Files.h"
+#include "base/CommandLine.h"
+#include "LinuxFiles.h"
 
 extern char** environ;
 
@@ -43,7 +43,7 @@ pid_t spawn(const std::vector<std::string>& argv, const posix_spawn_file_actions
 
 std::optional<std::string> findProgram(const std::string& name, const std::string& pathVariable) {
   if (name.empty()) return std::nullopt;
-  Files files;
+  LinuxFiles files;
   if (name.find('/') != std::string::npos) {
     auto r = files.resolve(name);
     if (r && isExecutableFile(*r)) return r;

@@ -1,5 +1,5 @@
 #pragma once
-#include "../MessageBox.h"
+#include "platform/MessageBox.h"
 
 namespace tolvane {
 

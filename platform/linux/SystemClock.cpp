@@ -1,8 +1,8 @@
+#include "SystemClock.h"
+
 #include <QCoreApplication>
 #include <chrono>
 #include <thread>
-
-#include "../Clock.h"
 
 namespace tolvane {
 

@@ -6,7 +6,7 @@
 #include "AssistantFixture.h"
 #include "PostScript.h"
 #include "ProgramRunner.h"
-#include "platform/CommandLine.h"
+#include "base/CommandLine.h"
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -25,7 +25,7 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
   int converterStatus = -1;
   f.processes.setBehaviour({true, 1, 0, [&](const std::string& line) {
                               auto split = splitProgram(line, [](const std::string&) { return false; });
-                              std::vector<std::string> argv{Files().resolve(split.program).value_or(split.program)};
+                              std::vector<std::string> argv{LinuxFiles().resolve(split.program).value_or(split.program)};
                               for (auto& a : splitArguments(split.rest)) argv.push_back(a);
                               converterStatus = runProgram(argv, env).exitStatus;
                             }});

@@ -5,6 +5,7 @@
 #include "assistant/CollectionFile.h"
 #include "assistant/SpoolCheck.h"
 #include "assistant/TitleRule.h"
+#include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
 using tolvane::test::TempDir;
@@ -85,17 +86,17 @@ TEST(SpoolCheck, RemovesTheFirstCtrlTOfTheFirstLineThatHoldsOne) {
        }) {
     TempDir t;
     t.write("Step0.ps", c.job);
-    ASSERT_TRUE(CheckSpoolFile(Files(), t.path(), "step0.ps", "Step1.ps"));
+    ASSERT_TRUE(CheckSpoolFile(LinuxFiles(), t.path(), "step0.ps", "Step1.ps"));
     EXPECT_EQ(t.read("Step1.ps"), c.target);
     EXPECT_EQ(t.read("w9x.log"), c.log);
-    EXPECT_FALSE(Files().exists(t / "Step0.ps"));
+    EXPECT_FALSE(LinuxFiles().exists(t / "Step0.ps"));
   }
 }
 
 TEST(SpoolCheck, AMissingSourceLeavesAWaitingJobAlone) {
   TempDir t;
   t.write("Step1.ps", "waiting");
-  EXPECT_FALSE(CheckSpoolFile(Files(), t.path(), "step0.ps", "Step1.ps"));
+  EXPECT_FALSE(CheckSpoolFile(LinuxFiles(), t.path(), "step0.ps", "Step1.ps"));
   EXPECT_EQ(t.read("Step1.ps"), "waiting");
 }
 

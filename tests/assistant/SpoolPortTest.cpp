@@ -6,20 +6,25 @@
 #include "TempDir.h"
 #include "common/SpoolPort.h"
 #include "platform/fake/VirtualClock.h"
+#include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
+
+namespace {
+const LinuxFiles files;
+}
 using tolvane::test::TempDir;
 
 TEST(SpoolPort, AJobLandsWholeAsTheSpoolFile) {
   TempDir t;
   VirtualClock clock;
-  SpoolPort port(Files(), clock, t / "tolvane.ps");
+  SpoolPort port(files, clock, t / "tolvane.ps");
   std::istringstream job("%!PS\r\n%%Title: Brief\r\n");
   EXPECT_EQ(port.deliver(job), Delivery::Delivered);
   EXPECT_EQ(t.read("tolvane.ps"), "%!PS\r\n%%Title: Brief\r\n");
   std::istringstream empty("");
   t.write("other/.keep", "");
-  SpoolPort other(Files(), clock, t / "other/tolvane.ps");
+  SpoolPort other(files, clock, t / "other/tolvane.ps");
   EXPECT_EQ(other.deliver(empty), Delivery::Delivered);
   EXPECT_EQ(t.read("other/tolvane.ps"), "");
 }
@@ -29,7 +34,7 @@ TEST(SpoolPort, ItWaitsUntilTheSpoolFileIsFreeAndNeverOverwritesIt) {
   t.write("Tolvane.ps", "the job before");
   VirtualClock clock;
   clock.at(0, [] {});
-  SpoolPort port(Files(), clock, t / "tolvane.ps");
+  SpoolPort port(files, clock, t / "tolvane.ps");
   int notices = 0;
   // The assistant takes the waiting job after 1 s: the sleeps of the port
   // advance the clock, and the test moves the file when 1 s has passed.
@@ -46,7 +51,7 @@ TEST(SpoolPort, ItWaitsUntilTheSpoolFileIsFreeAndNeverOverwritesIt) {
     void pumpEvents() override {}
     std::int64_t nowMs() const override { return c.nowMs(); }
   } taker(clock, t);
-  SpoolPort waiting(Files(), taker, t / "tolvane.ps");
+  SpoolPort waiting(files, taker, t / "tolvane.ps");
   std::istringstream job("next job");
   EXPECT_EQ(waiting.deliver(job, -1, [&] { ++notices; }, 200, 400), Delivery::Delivered);
   EXPECT_EQ(t.read("Step1.ps"), "the job before");
@@ -59,7 +64,7 @@ TEST(SpoolPort, ATimeoutLeavesNothingBehind) {
   TempDir t;
   t.write("tolvane.ps", "busy");
   VirtualClock clock;
-  SpoolPort port(Files(), clock, t / "tolvane.ps");
+  SpoolPort port(files, clock, t / "tolvane.ps");
   std::istringstream job("never placed");
   EXPECT_EQ(port.deliver(job, 1000), Delivery::TimedOut);
   EXPECT_EQ(t.read("tolvane.ps"), "busy");
@@ -69,7 +74,7 @@ TEST(SpoolPort, ATimeoutLeavesNothingBehind) {
 TEST(SpoolPort, NoSpoolFolder) {
   TempDir t;
   VirtualClock clock;
-  SpoolPort port(Files(), clock, t / "missing/tolvane.ps");
+  SpoolPort port(files, clock, t / "missing/tolvane.ps");
   std::istringstream job("x");
   EXPECT_EQ(port.deliver(job), Delivery::NoSpoolFolder);
 }

@@ -5,6 +5,9 @@
 
 #include "TempDir.h"
 #include "common/Registery1.h"
+#include "common/RegistryImport.h"
+#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
 using tolvane::test::TempDir;
@@ -76,12 +79,12 @@ TEST(HiveFile, ImportMergesAnExportedFileAndRejectsADamagedOneWhole) {
   HiveFile store(t / "registry.reg");
   Registery1 reg(store);
   reg.RegWrite("HKCU", "Keep", "v", "1");
-  EXPECT_EQ(importRegFile(store, t / "gs.reg"), "");
+  EXPECT_EQ(importRegFile(LinuxFiles(), store, t / "gs.reg"), "");
   EXPECT_EQ(reg.RegRead("HKLM", "software\\afpl ghostscript\\7.04", "gs_dll"), "/usr/lib/gsdll32.dll");
   EXPECT_EQ(reg.RegRead("HKCU", "Keep", "v"), "1");
-  EXPECT_EQ(importRegFile(store, t / "bad.reg"), t / "bad.reg:4: value line without a quoted name");
+  EXPECT_EQ(importRegFile(LinuxFiles(), store, t / "bad.reg"), t / "bad.reg:4: value line without a quoted name");
   EXPECT_EQ(reg.RegRead("HKCU", "A", "x"), "nicht gefunden");
-  EXPECT_NE(importRegFile(store, t / "missing.reg"), "");
+  EXPECT_NE(importRegFile(LinuxFiles(), store, t / "missing.reg"), "");
 }
 
 TEST(HiveFile, DefaultPath) {

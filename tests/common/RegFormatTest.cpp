@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/RegFormat.h"
+#include "base/RegFormat.h"
 
 #include <QString>
 

@@ -5,6 +5,8 @@
 
 #include "TempDir.h"
 #include "common/Registery1.h"
+#include "platform/fake/MemoryRegistry.h"
+#include "platform/linux/HiveFile.h"
 
 using namespace tolvane;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/WinFunc1.h"
+#include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeProcesses.h"
+#include "platform/fake/MemoryRegistry.h"
 #include "platform/fake/VirtualClock.h"
 
 using namespace tolvane;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ConverterFixture.h"
-#include "platform/CommandLine.h"
+#include "base/CommandLine.h"
 
 #include <algorithm>
 

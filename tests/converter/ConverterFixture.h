@@ -22,6 +22,7 @@ struct ConverterFixture : FakeServices {
     env.set("programfiles", dir / "programs");
     dir.write("bin/gs", "");
     std::filesystem::permissions(dir / "bin/gs", std::filesystem::perms::owner_all);
+    processes.addProgram("gs", dir / "bin/gs");
     // Ghostscript 10: no .setpdfwrite, --permit-file-read known.
     processes.setRunResult({true, 0, "0 10000\n"});
   }

@@ -5,8 +5,9 @@
 #include "TempDir.h"
 #include "converter/GhostscriptCommand.h"
 #include "converter/GhostscriptLocator.h"
-#include "platform/CommandLine.h"
+#include "base/CommandLine.h"
 #include "platform/fake/FakeProcesses.h"
+#include "platform/fake/MemoryRegistry.h"
 #include "platform/linux/LinuxProcesses.h"
 
 using namespace tolvane;
@@ -37,10 +38,10 @@ TEST(GhostscriptLocator, WithoutTheKeyGsIsFoundOnThePath) {
   std::filesystem::permissions(t / "bin/gs", std::filesystem::perms::owner_all);
   MemoryRegistry store;
   Registery1 reg(store);
-  EXPECT_EQ(FindGhostscript(reg, "/nonexistent:" + (t / "bin")), t / "bin/gs");
-  EXPECT_EQ(FindGhostscript(reg, "/nonexistent"), "nicht gefunden");
+  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses("/nonexistent:" + (t / "bin"))), t / "bin/gs");
+  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses("/nonexistent")), "nicht gefunden");
   reg.RegWrite("HKLM", kKey + "\\7.04", "gs_dll", "C:\\gs\\gsdll32.dll");
-  EXPECT_EQ(FindGhostscript(reg, t / "bin"), "C:\\gs\\gswin32c.exe") << "the registry's answer stands";
+  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses(t / "bin")), "C:\\gs\\gswin32c.exe") << "the registry's answer stands";
 }
 
 TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {

@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 #include "converter/Settings.h"
+#include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
 
@@ -52,7 +53,7 @@ TEST(Settings, LastLineWinsAndMissingKeysStayEmpty) {
 
 TEST(Settings, FileRoundTripWithCrLfAndCreatedFolder) {
   tolvane::test::TempDir t;
-  Files files;
+  LinuxFiles files;
   SettingsFile file(files, t / "config/tolvane/Tolvane.ini");
   Settings s = Settings::defaults("/usr/bin/gs");
   s.PdfQuality = "printer";
@@ -68,7 +69,7 @@ TEST(Settings, FileRoundTripWithCrLfAndCreatedFolder) {
 TEST(Settings, AFileWithLfLineEndsIsReadLineByLine) {
   tolvane::test::TempDir t;
   t.write("Tolvane.ini", "PdfVersion = 1.4\nAutoRun = true\n");
-  Files files;
+  LinuxFiles files;
   Settings s;
   ASSERT_TRUE(SettingsFile(files, t / "Tolvane.ini").load(s));
   EXPECT_EQ(s.PdfVersion, "1.4");
@@ -77,7 +78,7 @@ TEST(Settings, AFileWithLfLineEndsIsReadLineByLine) {
 
 TEST(Settings, UnwritableAndUnreadableFilesFail) {
   tolvane::test::TempDir t;
-  Files files;
+  LinuxFiles files;
   t.write("blocker", "a file where a folder should be");
   EXPECT_FALSE(SettingsFile(files, t / "blocker/Tolvane.ini").write(Settings::defaults("")));
   Settings s;

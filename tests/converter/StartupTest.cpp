@@ -44,7 +44,7 @@ TEST(ConverterStartup, AMissingSettingsFileIsCreatedWithTheDefaultsAndTheFoundGh
 
 TEST(ConverterStartup, GhostscriptMissingShowsTextSixAndTheDownloadWindowThenEnds) {
   ConverterFixture f;
-  f.env.set("PATH", f.dir / "nowhere");
+  f.processes.removeProgram("gs");
   EXPECT_EQ(f.start("\"/h/Brief.ps\" /a"), kExitNoGhostscript);
   ASSERT_EQ(f.boxes.shown().size(), 1u);
   EXPECT_EQ(f.boxes.shown()[0].text, f.texts(6));

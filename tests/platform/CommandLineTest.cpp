@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/CommandLine.h"
+#include "base/CommandLine.h"
 
 using namespace tolvane;
 using V = std::vector<std::string>;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Environment.h"
+#include "platform/fake/FakeEnvironment.h"
+#include "platform/linux/SystemEnvironment.h"
 
 using namespace tolvane;
 

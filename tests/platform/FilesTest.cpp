@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "platform/Files.h"
+#include "platform/linux/LinuxFiles.h"
 
 #include <unistd.h>
 
@@ -13,7 +13,7 @@ using tolvane::test::TempDir;
 TEST(Files, ResolveReturnsTheNameAsTheFolderListsIt) {
   TempDir t;
   t.write("Spool/Step1.ps", "x");
-  Files f;
+  LinuxFiles f;
   EXPECT_EQ(f.resolve(t / "spool/step1.PS"), t / "Spool/Step1.ps");
   EXPECT_EQ(f.resolve(t / "Spool/Step1.ps"), t / "Spool/Step1.ps");
   EXPECT_FALSE(f.resolve(t / "spool/step2.ps"));
@@ -26,7 +26,7 @@ TEST(Files, RenameNeverReplacesAFileAlsoInAnotherCase) {
   TempDir t;
   t.write("tolvane.ps", "new job");
   t.write("Step1.ps", "waiting job");
-  Files f;
+  LinuxFiles f;
   EXPECT_FALSE(f.rename(t / "tolvane.ps", t / "step1.ps"));
   EXPECT_EQ(t.read("Step1.ps"), "waiting job");
   EXPECT_EQ(t.read("tolvane.ps"), "new job");
@@ -35,7 +35,7 @@ TEST(Files, RenameNeverReplacesAFileAlsoInAnotherCase) {
 TEST(Files, RenameFindsTheSourceWithoutRegardToCase) {
   TempDir t;
   t.write("Tolvane.ps", "job");
-  Files f;
+  LinuxFiles f;
   ASSERT_TRUE(f.rename(t / "tolvane.ps", t / "Step1.ps"));
   EXPECT_EQ(t.read("Step1.ps"), "job");
   EXPECT_FALSE(f.exists(t / "tolvane.ps"));
@@ -44,7 +44,7 @@ TEST(Files, RenameFindsTheSourceWithoutRegardToCase) {
 TEST(Files, RenameFailsIntoAMissingFolderAndMayChangeCase) {
   TempDir t;
   t.write("a.ps", "x");
-  Files f;
+  LinuxFiles f;
   EXPECT_FALSE(f.rename(t / "a.ps", t / "Daten/a.ps"));
   EXPECT_TRUE(f.rename(t / "a.ps", t / "A.ps"));
   EXPECT_EQ(t.read("A.ps"), "x");
@@ -53,7 +53,7 @@ TEST(Files, RenameFailsIntoAMissingFolderAndMayChangeCase) {
 TEST(Files, RenameFailsAcrossFileSystems) {
   TempDir t;
   t.write("a.ps", "x");
-  Files f;
+  LinuxFiles f;
   if (!f.isDirectory("/dev/shm")) GTEST_SKIP() << "no second file system";
   std::string target = "/dev/shm/tolvane-cross-" + std::to_string(::getpid());
   EXPECT_FALSE(f.rename(t / "a.ps", target));
@@ -61,29 +61,9 @@ TEST(Files, RenameFailsAcrossFileSystems) {
   f.remove(target);
 }
 
-TEST(Files, LinesEndAtCrOrCrLfAndALoneLfStays) {
-  struct Case { std::string bytes; std::vector<std::string> lines; };
-  for (const auto& c : std::vector<Case>{
-           {"", {}},
-           {"a\r\nb\rc", {"a", "b", "c"}},
-           {"a\nb\nc\n", {"a\nb\nc\n"}},
-           {"a\r\r\nb\r\n", {"a", "", "b"}},
-           {"\r", {""}},
-       }) {
-    EXPECT_EQ(splitCrLines(c.bytes), c.lines);
-    TempDir t;
-    t.write("job.ps", c.bytes);
-    LineReader r(t / "JOB.ps");
-    ASSERT_TRUE(r.isOpen());
-    std::vector<std::string> read;
-    while (auto l = r.next()) read.push_back(*l);
-    EXPECT_EQ(read, c.lines);
-  }
-}
-
 TEST(Files, WriteLinesEndsEveryLineWithCrLf) {
   TempDir t;
-  Files f;
+  LinuxFiles f;
   ASSERT_TRUE(f.writeLines(t / "out.txt", {"a", "", "b"}));
   EXPECT_EQ(t.read("out.txt"), "a\r\n\r\nb\r\n");
 }
@@ -91,7 +71,7 @@ TEST(Files, WriteLinesEndsEveryLineWithCrLf) {
 TEST(Files, WriteAtomicallyReplacesWholeAndLeavesNoTemporaryFile) {
   TempDir t;
   t.write("s.ini", "old");
-  Files f;
+  LinuxFiles f;
   ASSERT_TRUE(f.writeAtomically(t / "s.ini", "new"));
   EXPECT_EQ(t.read("s.ini"), "new");
   EXPECT_FALSE(f.writeAtomically(t / "missing/s.ini", "x"));
@@ -100,8 +80,7 @@ TEST(Files, WriteAtomicallyReplacesWholeAndLeavesNoTemporaryFile) {
 
 TEST(Files, UnreadableFileGivesNothing) {
   TempDir t;
-  Files f;
+  LinuxFiles f;
   EXPECT_FALSE(f.readAll(t / "none"));
   EXPECT_FALSE(f.readLines(t / "none"));
-  EXPECT_FALSE(LineReader(t / "none").isOpen());
 }

@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include "platform/MessageBox.h"
+#include "platform/fake/ScriptedMessageBoxes.h"
+#include "platform/linux/UnattendedMessageBoxes.h"
 
 using namespace tolvane;
 

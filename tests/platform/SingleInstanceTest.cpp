@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "platform/SingleInstance.h"
+#include "platform/linux/SingleInstance.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/TextCase.h"
+#include "base/TextCase.h"
 
 using namespace tolvane;
 

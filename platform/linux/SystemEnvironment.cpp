@@ -1,6 +1,8 @@
-#include "Environment.h"
+#include "SystemEnvironment.h"
 
-#include "TextCase.h"
+#include "base/TextCase.h"
+
+extern char** environ;
 
 namespace tolvane {
 
@@ -38,18 +40,16 @@ std::string SystemEnvironment::get(const std::string& name) const {
   return linuxDefault(foldCase(name));
 }
 
+SystemEnvironment SystemEnvironment::fromProcess() {
+  std::vector<std::string> entries;
+  for (char** e = environ; e && *e; ++e) entries.emplace_back(*e);
+  return SystemEnvironment(std::move(entries));
+}
+
 std::string defaultProgramFiles(const Environment& env) {
   std::string data = env.get("XDG_DATA_HOME");
   if (data.empty()) data = env.get("HOME") + "/.local/share";
   return data + "/tolvane/programs";
-}
-
-void FakeEnvironment::set(const std::string& name, const std::string& value) { vars_[foldCase(name)] = value; }
-void FakeEnvironment::unset(const std::string& name) { vars_.erase(foldCase(name)); }
-
-std::string FakeEnvironment::get(const std::string& name) const {
-  auto it = vars_.find(foldCase(name));
-  return it == vars_.end() ? std::string() : it->second;
 }
 
 }  // namespace tolvane

@@ -1,4 +1,4 @@
-#include "../Files.h"
+#include "LinuxFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,26 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "../TextCase.h"
+#include "base/TextCase.h"
 
 namespace tolvane {
-
-std::string joinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
-
-std::string baseName(const std::string& path) {
-  auto p = path.find_last_of('/');
-  return p == std::string::npos ? path : path.substr(p + 1);
-}
-
-std::string dirName(const std::string& path) {
-  auto p = path.find_last_of('/');
-  if (p == std::string::npos) return ".";
-  return p == 0 ? "/" : path.substr(0, p);
-}
 
 namespace {
 
@@ -59,7 +42,7 @@ std::optional<std::string> findInDir(const std::string& dir, const std::string& 
 
 }  // namespace
 
-std::optional<std::string> Files::resolve(const std::string& path) const {
+std::optional<std::string> LinuxFiles::resolve(const std::string& path) const {
   if (path.empty()) return std::nullopt;
   if (lexists(path)) return path;
   std::string done = path[0] == '/' ? "/" : "";
@@ -81,24 +64,24 @@ std::optional<std::string> Files::resolve(const std::string& path) const {
   return done;
 }
 
-bool Files::isFile(const std::string& path) const {
+bool LinuxFiles::isFile(const std::string& path) const {
   auto r = resolve(path);
   struct stat st;
   return r && ::stat(r->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Files::isDirectory(const std::string& path) const {
+bool LinuxFiles::isDirectory(const std::string& path) const {
   auto r = resolve(path);
   struct stat st;
   return r && ::stat(r->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Files::remove(const std::string& path) const {
+bool LinuxFiles::remove(const std::string& path) const {
   auto r = resolve(path);
   return r && ::unlink(r->c_str()) == 0;
 }
 
-bool Files::rename(const std::string& from, const std::string& to) const {
+bool LinuxFiles::rename(const std::string& from, const std::string& to) const {
   auto src = resolve(from);
   auto dir = resolve(dirName(to));
   if (!src || !dir) return false;
@@ -119,7 +102,7 @@ bool Files::rename(const std::string& from, const std::string& to) const {
   return !lexists(target) && ::rename(src->c_str(), target.c_str()) == 0;
 }
 
-std::optional<FileStamp> Files::stamp(const std::string& path) const {
+std::optional<FileStamp> LinuxFiles::stamp(const std::string& path) const {
   auto r = resolve(path);
   struct stat st;
   if (!r || ::stat(r->c_str(), &st) != 0) return std::nullopt;
@@ -128,14 +111,14 @@ std::optional<FileStamp> Files::stamp(const std::string& path) const {
                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-bool Files::makeDirectories(const std::string& path) const {
+bool LinuxFiles::makeDirectories(const std::string& path) const {
   if (path.empty() || isDirectory(path)) return true;
   std::string parent = dirName(path);
   if (parent != path && !makeDirectories(parent)) return false;
   return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-std::optional<std::string> Files::readAll(const std::string& path) const {
+std::optional<std::string> LinuxFiles::readAll(const std::string& path) const {
   auto r = resolve(path);
   if (!r) return std::nullopt;
   std::FILE* f = std::fopen(r->c_str(), "rb");
@@ -165,7 +148,7 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 }  // namespace
 
-bool Files::writeAtomically(const std::string& path, const std::string& bytes, unsigned mode) const {
+bool LinuxFiles::writeAtomically(const std::string& path, const std::string& bytes, unsigned mode) const {
   std::string target = resolve(path).value_or(path);
   std::string tmp = joinPath(dirName(target), "." + baseName(target) + ".tmp" + std::to_string(::getpid()));
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -177,69 +160,12 @@ bool Files::writeAtomically(const std::string& path, const std::string& bytes, u
   return false;
 }
 
-bool Files::writeText(const std::string& path, const std::string& bytes) const {
+bool LinuxFiles::writeText(const std::string& path, const std::string& bytes) const {
   std::string target = resolve(path).value_or(path);
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes);
   return (::close(fd) == 0) && ok;
-}
-
-bool Files::writeLines(const std::string& path, const std::vector<std::string>& lines) const {
-  std::string bytes;
-  for (const auto& l : lines) bytes += l + "\r\n";
-  return writeText(path, bytes);
-}
-
-std::optional<std::vector<std::string>> Files::readLines(const std::string& path) const {
-  auto data = readAll(path);
-  if (!data) return std::nullopt;
-  return splitCrLines(*data);
-}
-
-std::vector<std::string> splitCrLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    auto cr = bytes.find('\r', start);
-    if (cr == std::string::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, cr - start));
-    start = cr + 1;
-    if (start < bytes.size() && bytes[start] == '\n') ++start;
-  }
-  return lines;
-}
-
-LineReader::LineReader(const std::string& path) {
-  if (auto r = Files().resolve(path)) file_ = std::fopen(r->c_str(), "rb");
-}
-
-LineReader::~LineReader() { close(); }
-
-void LineReader::close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-}
-
-std::optional<std::string> LineReader::next() {
-  if (!file_) return std::nullopt;
-  std::string line;
-  int c;
-  bool any = false;
-  while ((c = std::getc(file_)) != EOF) {
-    any = true;
-    if (c == '\r') {
-      int d = std::getc(file_);
-      if (d != '\n' && d != EOF) std::ungetc(d, file_);
-      return line;
-    }
-    line.push_back(static_cast<char>(c));
-  }
-  if (!any) return std::nullopt;
-  return line;
 }
 
 }  // namespace tolvane

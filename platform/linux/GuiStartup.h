@@ -4,8 +4,8 @@
 // without a display, Qt's offscreen platform.
 #include <memory>
 
-#include "Environment.h"
-#include "MessageBox.h"
+#include "platform/Environment.h"
+#include "platform/MessageBox.h"
 
 namespace tolvane {
 

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "platform/Registry.h"
+
+namespace tolvane {
+
+// The store as one REGEDIT4 text file, shared between processes: each
+// operation locks it (a lock file beside it), reads it afresh and writes a
+// change to a temporary file that is renamed into place. A file that can't
+// be parsed is reported on standard error with its line and never written.
+class HiveFile : public Registry {
+ public:
+  explicit HiveFile(std::string path);
+  bool view(const std::function<void(const RegistryTree&)>& fn) override;
+  bool change(const std::function<bool(RegistryTree&)>& fn) override;
+  const std::string& path() const { return path_; }
+  // $TOLVANE_REGISTRY, else $XDG_DATA_HOME/tolvane/registry.reg.
+  static std::string defaultPath(const std::string& tolvaneRegistry, const std::string& xdgDataHome,
+                                 const std::string& home);
+
+ private:
+  bool load(RegistryTree& tree) const;
+  std::string path_;
+};
+
+}  // namespace tolvane

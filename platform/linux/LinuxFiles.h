@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/Files.h"
+
+namespace tolvane {
+
+// The Linux file system, with the Windows rules laid over it: a name that
+// does not exist as written is matched without regard to case, and a rename
+// never replaces what stands at the target.
+class LinuxFiles : public Files {
+ public:
+  std::optional<std::string> resolve(const std::string& path) const override;
+  bool isFile(const std::string& path) const override;
+  bool isDirectory(const std::string& path) const override;
+  bool remove(const std::string& path) const override;
+  bool rename(const std::string& from, const std::string& to) const override;
+  bool makeDirectories(const std::string& path) const override;
+  std::optional<FileStamp> stamp(const std::string& path) const override;
+  std::optional<std::string> readAll(const std::string& path) const override;
+  bool writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
+  bool writeText(const std::string& path, const std::string& bytes) const override;
+};
+
+}  // namespace tolvane

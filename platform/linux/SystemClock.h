@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/Clock.h"
+
+namespace tolvane {
+
+// The real clock; the event pump is Qt's when a Qt application exists.
+class SystemClock : public Clock {
+ public:
+  void sleep(int ms) override;
+  void pumpEvents() override;
+  std::int64_t nowMs() const override;
+};
+
+}  // namespace tolvane

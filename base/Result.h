@@ -44,14 +44,15 @@ class Result {
   std::variant<T, Failure> v_;
 };
 
-// A result without a value: done, or what failed.
+// A result without a value: done, or what failed. It converts to bool, so
+// that the many callers that only pass "did it work?" on stay as they are.
 class Status {
  public:
   Status() = default;
   Status(Failure f) : failure_(std::move(f)) {}
   static Status done() { return {}; }
 
-  explicit operator bool() const { return !failure_; }
+  operator bool() const { return !failure_; }
   // Only on a failed status.
   const Failure& failure() const { return *failure_; }
 

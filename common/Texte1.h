@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "TextNumbers.h"
+
 namespace tolvane {
 
 class Texte1 {
@@ -13,6 +15,7 @@ class Texte1 {
   void TexteLaden();
   // The cell of text n in the current language; the empty text outside the
   // table.
+  const std::string& operator()(Text t) const { return at(static_cast<int>(t), lang); }
   const std::string& operator()(int n) const { return at(n, lang); }
   const std::string& at(int n, int language) const;
 

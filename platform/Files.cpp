@@ -2,7 +2,7 @@
 
 namespace tolvane {
 
-bool Files::writeLines(const std::string& path, const std::vector<std::string>& lines) const {
+Status Files::writeLines(const std::string& path, const std::vector<std::string>& lines) const {
   std::string bytes;
   for (const auto& l : lines) bytes += l + "\r\n";
   return writeText(path, bytes);

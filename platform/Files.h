@@ -1,11 +1,13 @@
 #pragma once
 // Files and folders as the programs see them: names compared without regard
-// to case, renames that never replace, whole files written atomically.
+// to case, renames that never replace, whole files written atomically. An
+// operation that fails says what failed.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Paths.h"
+#include "base/Result.h"
 
 namespace tolvane {
 
@@ -25,21 +27,21 @@ class Files {
   bool exists(const std::string& path) const { return resolve(path).has_value(); }
   virtual bool isFile(const std::string& path) const = 0;
   virtual bool isDirectory(const std::string& path) const = 0;
-  virtual bool remove(const std::string& path) const = 0;
+  virtual Status remove(const std::string& path) const = 0;
   // Moves a file. Fails when the target exists (also in another case), when
   // its folder is missing, or when it lies on another file system.
-  virtual bool rename(const std::string& from, const std::string& to) const = 0;
-  virtual bool makeDirectories(const std::string& path) const = 0;
+  virtual Status rename(const std::string& from, const std::string& to) const = 0;
+  virtual Status makeDirectories(const std::string& path) const = 0;
   virtual std::optional<FileStamp> stamp(const std::string& path) const = 0;
 
-  virtual std::optional<std::string> readAll(const std::string& path) const = 0;
+  virtual Result<std::string> readAll(const std::string& path) const = 0;
   // Writes under a temporary name and renames it into place, so that a crash
   // or a full disk never leaves half a file.
-  virtual bool writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
+  virtual Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
   // Creates or replaces the file.
-  virtual bool writeText(const std::string& path, const std::string& bytes) const = 0;
+  virtual Status writeText(const std::string& path, const std::string& bytes) const = 0;
   // The same with every line ended by CR LF.
-  bool writeLines(const std::string& path, const std::vector<std::string>& lines) const;
+  Status writeLines(const std::string& path, const std::vector<std::string>& lines) const;
   // The file as lines that end at CR or at CR LF.
   std::optional<std::vector<std::string>> readLines(const std::string& path) const;
 };

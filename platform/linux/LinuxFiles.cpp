@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <QSaveFile>
+
 #include "base/TextCase.h"
 
 namespace tolvane {
@@ -76,15 +78,18 @@ bool LinuxFiles::isDirectory(const std::string& path) const {
   return r && ::stat(r->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool LinuxFiles::remove(const std::string& path) const {
+Status LinuxFiles::remove(const std::string& path) const {
   auto r = resolve(path);
-  return r && ::unlink(r->c_str()) == 0;
+  if (!r) return failure("delete", path, ENOENT);
+  if (::unlink(r->c_str()) != 0) return failure("delete", *r);
+  return Status::done();
 }
 
-bool LinuxFiles::rename(const std::string& from, const std::string& to) const {
+Status LinuxFiles::rename(const std::string& from, const std::string& to) const {
   auto src = resolve(from);
   auto dir = resolve(dirName(to));
-  if (!src || !dir) return false;
+  if (!src) return failure("rename", from, ENOENT);
+  if (!dir) return failure("rename to", to, ENOENT);
   std::string target = joinPath(*dir, baseName(to));
   if (auto other = findInDir(*dir, baseName(to))) {
     // Only the file itself may stand there: a change of case.
@@ -92,14 +97,21 @@ bool LinuxFiles::rename(const std::string& from, const std::string& to) const {
     std::string o = joinPath(*dir, *other);
     bool same = ::stat(o.c_str(), &a) == 0 && ::stat(src->c_str(), &b) == 0 && a.st_ino == b.st_ino &&
                 a.st_dev == b.st_dev;
-    return same && ::rename(src->c_str(), target.c_str()) == 0;
+    if (!same) return failure("rename to", joinPath(*dir, *other), EEXIST);
+    if (::rename(src->c_str(), target.c_str()) != 0) return failure("rename", *src);
+    return Status::done();
   }
   // link + unlink never replaces a file that appears meanwhile, and fails
   // across file systems (EXDEV) as a move between drives does.
-  if (::link(src->c_str(), target.c_str()) == 0) return ::unlink(src->c_str()) == 0;
-  if (errno == EXDEV || errno == EEXIST) return false;
+  if (::link(src->c_str(), target.c_str()) == 0) {
+    if (::unlink(src->c_str()) != 0) return failure("delete", *src);
+    return Status::done();
+  }
+  if (errno == EXDEV || errno == EEXIST) return failure("rename to", target);
   // File systems without hard links, and folders.
-  return !lexists(target) && ::rename(src->c_str(), target.c_str()) == 0;
+  if (lexists(target)) return failure("rename to", target, EEXIST);
+  if (::rename(src->c_str(), target.c_str()) != 0) return failure("rename", *src);
+  return Status::done();
 }
 
 std::optional<FileStamp> LinuxFiles::stamp(const std::string& path) const {
@@ -111,29 +123,39 @@ std::optional<FileStamp> LinuxFiles::stamp(const std::string& path) const {
                    static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-bool LinuxFiles::makeDirectories(const std::string& path) const {
-  if (path.empty() || isDirectory(path)) return true;
+Status LinuxFiles::makeDirectories(const std::string& path) const {
+  if (path.empty() || isDirectory(path)) return Status::done();
   std::string parent = dirName(path);
-  if (parent != path && !makeDirectories(parent)) return false;
-  return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+  if (parent != path) {
+    if (Status made = makeDirectories(parent); !made) return made;
+  }
+  if (::mkdir(path.c_str(), 0755) != 0 && !(errno == EEXIST && isDirectory(path))) return failure("create folder", path);
+  return Status::done();
 }
 
-std::optional<std::string> LinuxFiles::readAll(const std::string& path) const {
+Result<std::string> LinuxFiles::readAll(const std::string& path) const {
   auto r = resolve(path);
-  if (!r) return std::nullopt;
+  if (!r) return failure("read", path, ENOENT);
   std::FILE* f = std::fopen(r->c_str(), "rb");
-  if (!f) return std::nullopt;
+  if (!f) return failure("read", *r);
   std::string data;
   char buf[65536];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  bool ok = !std::ferror(f);
+  int error = std::ferror(f) ? errno : 0;
   std::fclose(f);
-  if (!ok) return std::nullopt;
+  if (error) return failure("read", *r, error);
   return data;
 }
 
 namespace {
+// A mode such as 0600 as Qt's flags: one hex digit each for the owner, the
+// user (the same person here), the group and the others.
+QFileDevice::Permissions permissionsOf(unsigned mode) {
+  unsigned owner = (mode >> 6) & 7, group = (mode >> 3) & 7, other = mode & 7;
+  return QFileDevice::Permissions::fromInt(static_cast<int>(owner << 12 | owner << 8 | group << 4 | other));
+}
+
 bool writeAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -148,24 +170,28 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 }  // namespace
 
-bool LinuxFiles::writeAtomically(const std::string& path, const std::string& bytes, unsigned mode) const {
+// QSaveFile writes beside the file and renames over it on commit; a file
+// that is a symbolic link is written through to the link's target.
+Status LinuxFiles::writeAtomically(const std::string& path, const std::string& bytes, unsigned mode) const {
   std::string target = resolve(path).value_or(path);
-  std::string tmp = joinPath(dirName(target), "." + baseName(target) + ".tmp" + std::to_string(::getpid()));
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) == 0) return true;
-  ::unlink(tmp.c_str());
-  return false;
+  QSaveFile file(QString::fromStdString(target));
+  bool fresh = !lexists(target);
+  if (!file.open(QIODevice::WriteOnly)) return failure("write", target, 0, file.errorString().toStdString());
+  if (fresh) file.setPermissions(permissionsOf(mode));
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+      !file.commit())
+    return failure("write", target, 0, file.errorString().toStdString());
+  return Status::done();
 }
 
-bool LinuxFiles::writeText(const std::string& path, const std::string& bytes) const {
+Status LinuxFiles::writeText(const std::string& path, const std::string& bytes) const {
   std::string target = resolve(path).value_or(path);
   int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes);
-  return (::close(fd) == 0) && ok;
+  if (fd < 0) return failure("write", target);
+  int error = writeAll(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error) return failure("write", target, error);
+  return Status::done();
 }
 
 }  // namespace tolvane

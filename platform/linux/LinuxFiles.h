@@ -11,13 +11,13 @@ class LinuxFiles : public Files {
   std::optional<std::string> resolve(const std::string& path) const override;
   bool isFile(const std::string& path) const override;
   bool isDirectory(const std::string& path) const override;
-  bool remove(const std::string& path) const override;
-  bool rename(const std::string& from, const std::string& to) const override;
-  bool makeDirectories(const std::string& path) const override;
+  Status remove(const std::string& path) const override;
+  Status rename(const std::string& from, const std::string& to) const override;
+  Status makeDirectories(const std::string& path) const override;
   std::optional<FileStamp> stamp(const std::string& path) const override;
-  std::optional<std::string> readAll(const std::string& path) const override;
-  bool writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
-  bool writeText(const std::string& path, const std::string& bytes) const override;
+  Result<std::string> readAll(const std::string& path) const override;
+  Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
+  Status writeText(const std::string& path, const std::string& bytes) const override;
 };
 
 }  // namespace tolvane

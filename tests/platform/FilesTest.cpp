@@ -27,7 +27,10 @@ TEST(Files, RenameNeverReplacesAFileAlsoInAnotherCase) {
   t.write("tolvane.ps", "new job");
   t.write("Step1.ps", "waiting job");
   LinuxFiles f;
-  EXPECT_FALSE(f.rename(t / "tolvane.ps", t / "step1.ps"));
+  Status moved = f.rename(t / "tolvane.ps", t / "step1.ps");
+  ASSERT_FALSE(moved);
+  EXPECT_EQ(moved.failure().errorNumber, EEXIST);
+  EXPECT_EQ(moved.failure().subject, t / "Step1.ps") << "the file that stands in the way";
   EXPECT_EQ(t.read("Step1.ps"), "waiting job");
   EXPECT_EQ(t.read("tolvane.ps"), "new job");
 }
@@ -83,4 +86,51 @@ TEST(Files, UnreadableFileGivesNothing) {
   LinuxFiles f;
   EXPECT_FALSE(f.readAll(t / "none"));
   EXPECT_FALSE(f.readLines(t / "none"));
+}
+
+TEST(Files, FailuresNameTheOperationTheFileAndTheReason) {
+  TempDir t;
+  LinuxFiles f;
+  struct Case { Status status; std::string operation, subject; int error; };
+  t.write("plain", "x");
+  for (const auto& c : std::vector<Case>{
+           {f.remove(t / "none"), "delete", t / "none", ENOENT},
+           {f.rename(t / "none", t / "b"), "rename", t / "none", ENOENT},
+           {f.writeText(t / "no/such/dir/x", "x"), "write", t / "no/such/dir/x", ENOENT},
+           {f.makeDirectories(t / "plain/sub"), "create folder", t / "plain", EEXIST},
+       }) {
+    ASSERT_FALSE(c.status) << c.operation;
+    EXPECT_EQ(c.status.failure().operation, c.operation);
+    EXPECT_EQ(c.status.failure().subject, c.subject);
+    EXPECT_EQ(c.status.failure().errorNumber, c.error) << c.status.failure().text();
+  }
+  auto read = f.readAll(t / "none");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.failure().text(), "read " + (t / "none") + ": No such file or directory");
+}
+
+TEST(Files, WriteAtomicallyGivesANewFileItsModeAndKeepsAnOldOnes) {
+  TempDir t;
+  LinuxFiles f;
+  ASSERT_TRUE(f.writeAtomically(t / "store.reg", "a", 0600));
+  EXPECT_EQ(std::filesystem::status(t / "store.reg").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(t / "store.reg", std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write |
+                                                    std::filesystem::perms::group_read);
+  ASSERT_TRUE(f.writeAtomically(t / "store.reg", "b", 0600));
+  EXPECT_EQ(t.read("store.reg"), "b");
+  EXPECT_NE(std::filesystem::status(t / "store.reg").permissions() & std::filesystem::perms::group_read,
+            std::filesystem::perms::none) << "a mode the user chose stays";
+}
+
+TEST(Files, WriteAtomicallyWritesThroughASymbolicLink) {
+  TempDir t;
+  LinuxFiles f;
+  t.write("real/store.reg", "old");
+  std::filesystem::create_symlink(t / "real/store.reg", t / "store.reg");
+  ASSERT_TRUE(f.writeAtomically(t / "store.reg", "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(t / "store.reg")) << "the link stays a link";
+  EXPECT_EQ(t.read("real/store.reg"), "new");
+  EXPECT_EQ(t.entries(), 2) << "no temporary file is left beside the link";
 }

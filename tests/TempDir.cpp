@@ -1,6 +1,6 @@
 #include "TempDir.h"
 
-#include <cstdlib>
+#include <QDir>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,15 +8,9 @@
 
 namespace tolvane::test {
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "tolvane-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+TempDir::TempDir() : dir_(QDir::tempPath() + "/tolvane-test-XXXXXX") {
+  if (!dir_.isValid()) throw std::runtime_error("no temporary folder: " + dir_.errorString().toStdString());
+  path_ = dir_.path().toStdString();
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {

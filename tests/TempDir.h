@@ -1,5 +1,6 @@
 #pragma once
 // A fresh folder under the temp folder, removed with everything in it.
+#include <QTemporaryDir>
 #include <string>
 
 namespace tolvane::test {
@@ -7,7 +8,6 @@ namespace tolvane::test {
 class TempDir {
  public:
   TempDir();
-  ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
@@ -18,6 +18,7 @@ class TempDir {
   int entries(bool filesOnly = false) const;
 
  private:
+  QTemporaryDir dir_;
   std::string path_;
 };
 

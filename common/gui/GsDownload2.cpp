@@ -1,7 +1,7 @@
 #include "GsDownload2.h"
 
 #include <QLabel>
-#include <QMouseEvent>
+#include <QTextDocument>
 
 #include "Twips.h"
 
@@ -9,23 +9,21 @@ namespace tolvane {
 
 namespace {
 
-class LinkLabel : public QLabel {
- public:
-  LinkLabel(QWidget* parent, std::function<void()> onClick) : QLabel(parent), onClick_(std::move(onClick)) {
-    setCursor(Qt::PointingHandCursor);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    setPalette(pal);
-  }
+// A label whose whole text is one link in the Windows link colour; a click
+// or Enter on it hands the address to open.
+void makeLink(QLabel* label, const char* address, const std::function<void(const std::string&)>& open) {
+  label->setTextFormat(Qt::RichText);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  label->setProperty("address", address);
+  QObject::connect(label, &QLabel::linkActivated, label, [open](const QString& a) { open(a.toStdString()); });
+}
 
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) onClick_();
-  }
-
- private:
-  std::function<void()> onClick_;
-};
+void setLabelText(QLabel* label, const QString& text) {
+  QVariant address = label->property("address");
+  if (!address.isValid()) return label->setText(text);
+  label->setText("<a href=\"" + address.toString().toHtmlEscaped() + "\" style=\"color:#0000ff\">" +
+                 text.toHtmlEscaped() + "</a>");
+}
 
 }  // namespace
 
@@ -34,15 +32,15 @@ GsDownload2::GsDownload2(const Texte1& texts, std::function<void(const std::stri
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(px(7875), px(4080));
   setWindowIcon(tolvaneIcon());
-  setWindowTitle(QString::fromStdString(texts(10)));
-  auto link = [&](const char* address) { return new LinkLabel(this, [open, address] { open(address); }); };
+  setWindowTitle(QString::fromStdString(texts(Text::DownloadTitle)));
   struct Spec { int n, left, top, width, height; const char* address; };
   const Spec specs[] = {{1, 720, 120, 6375, 255, nullptr},   {6, 120, 600, 7575, 735, nullptr},
                         {3, 3000, 1080, 4455, 255, GsLinks::download}, {5, 120, 1680, 7575, 975, nullptr},
                         {2, 3000, 2400, 1935, 255, GsLinks::projectPage}, {7, 120, 3000, 7575, 735, nullptr},
                         {4, 3000, 3480, 4695, 255, GsLinks::hostingPage}};
   for (const auto& s : specs) {
-    QLabel* l = s.address ? link(s.address) : new QLabel(this);
+    auto* l = new QLabel(this);
+    if (s.address) makeLink(l, s.address, open);
     QFont f = msSansSerif(9.75);
     f.setUnderline(s.address != nullptr);
     l->setFont(f);
@@ -51,10 +49,21 @@ GsDownload2::GsDownload2(const Texte1& texts, std::function<void(const std::stri
     placeTwips(l, s.left, s.top, s.width, s.height);
     labels_[s.n] = l;
   }
-  labels_[2]->setText(GsLinks::projectHost);
-  labels_[4]->setText(GsLinks::hostingPage);
-  const std::pair<int, int> fromTable[] = {{3, 11}, {1, 12}, {6, 13}, {5, 14}, {7, 15}};
-  for (auto [label, text] : fromTable) labels_[label]->setText(QString::fromStdString(texts(text)));
+  setLabelText(labels_[2], GsLinks::projectHost);
+  setLabelText(labels_[4], GsLinks::hostingPage);
+  const std::pair<int, Text> fromTable[] = {{3, Text::DownloadHere},
+                                            {1, Text::LinksMayChange},
+                                            {6, Text::LastKnownVersion},
+                                            {5, Text::GhostscriptNews},
+                                            {7, Text::DownloadSource}};
+  for (auto [label, text] : fromTable) setLabelText(labels_[label], QString::fromStdString(texts(text)));
+}
+
+std::string GsDownload2::shownText(const QLabel* label) {
+  if (label->textFormat() != Qt::RichText) return label->text().toStdString();
+  QTextDocument doc;
+  doc.setHtml(label->text());
+  return doc.toPlainText().toStdString();
 }
 
 }  // namespace tolvane

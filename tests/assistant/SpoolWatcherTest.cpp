@@ -31,8 +31,8 @@ TEST(SpoolWatcher, AJobIsNamedMovedToTheDesktopAndConverted) {
   EXPECT_FALSE(w.exists(w.spool("Step1.ps")));
   EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("Rechnung 2002.ps")}));
   EXPECT_EQ(w.processes.started()[0].style, WindowStyle::Normal);
-  EXPECT_TRUE(w.assistant->model().timer2);
-  EXPECT_EQ(w.assistant->animStep(), 5) << "one step at the start, one per line before the title, two at the end";
+  EXPECT_TRUE(w.assistant->model().timer2) << "the busy animation goes on after the poll";
+  EXPECT_EQ(w.assistant->model().icon.set, TrayImage::Busy);
 }
 
 TEST(SpoolWatcher, AJobWithoutTitleIsReportedAndDeleted) {

@@ -19,15 +19,19 @@ struct Fixture {
 };
 }  // namespace
 
-TEST(WinFunc1, ShellOpenHandsTheTargetToXdgOpenAndPumpsTwice) {
+TEST(WinFunc1, ShellOpenHandsTheTargetToXdgOpenAndLetsPendingEventsRun) {
   Fixture f;
+  bool pendingRan = false;
+  f.clock.at(0, [&] { pendingRan = true; });
   EXPECT_TRUE(f.win.ShellOpen("/home/u/Brief.pdf", SW_SHOWNORMAL, "open"));
   ASSERT_EQ(f.processes.detached().size(), 1u);
   EXPECT_EQ(f.processes.detached()[0], (std::vector<std::string>{"xdg-open", "/home/u/Brief.pdf"}));
-  EXPECT_EQ(f.clock.pumps(), 2);
+  EXPECT_TRUE(pendingRan) << "window events waiting meanwhile are handled before it returns";
   f.processes.detachedStarts = false;
+  pendingRan = false;
+  f.clock.at(0, [&] { pendingRan = true; });
   EXPECT_FALSE(f.win.ShellOpen("https://example.org/", SW_SHOWNORMAL, "open"));
-  EXPECT_EQ(f.clock.pumps(), 4);
+  EXPECT_TRUE(pendingRan) << "also when xdg-open could not start";
 }
 
 TEST(WinFunc1, RestartFlags) {

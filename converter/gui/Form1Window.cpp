@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 #include "common/gui/Twips.h"
 #include "converter/Converter.h"
@@ -91,32 +92,32 @@ void Form1Window::build() {
 }
 
 void Form1Window::applyTexts() {
-  auto set = [&](QWidget* w, int caption, int tooltip) {
+  auto set = [&](QWidget* w, Text caption, std::optional<Text> tooltip) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(qs(texts_(caption)));
     if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(qs(texts_(caption)));
-    if (tooltip) w->setToolTip(qs(texts_(tooltip)));
+    if (tooltip) w->setToolTip(qs(texts_(*tooltip)));
   };
-  label1_->setToolTip(qs(texts_(53)));
-  commands_[4]->setToolTip(qs(texts_(21)));
-  set(frames_[3], 32, 33);
-  set(options_[4], 38, 39);
-  set(options_[5], 36, 37);
-  set(options_[6], 34, 35);
-  set(frames_[2], 40, 41);
-  set(options_[7], 46, 47);
-  set(options_[8], 44, 45);
-  set(options_[9], 42, 43);
-  set(checks_[3], 16, 0);
-  set(checks_[1], 19, 20);
-  set(checks_[2], 17, 18);
-  set(frames_[4], 24, 25);
-  set(options_[10], 30, 25);
-  set(options_[11], 28, 25);
-  set(options_[12], 26, 25);
-  set(commands_[2], 48, 49);
-  set(commands_[3], 22, 23);
-  set(commands_[1], 50, 51);
-  setWindowTitle(qs(texts_(5)));
+  label1_->setToolTip(qs(texts_(Text::FileToConvertTip)));
+  commands_[4]->setToolTip(qs(texts_(Text::AboutTip)));
+  set(frames_[3], Text::FontResolution, Text::FontResolutionTip);
+  set(options_[4], Text::Dpi300, Text::Dpi300Tip);
+  set(options_[5], Text::Dpi600, Text::Dpi600Tip);
+  set(options_[6], Text::Dpi1200, Text::Dpi1200Tip);
+  set(frames_[2], Text::PdfCompatibility, Text::PdfCompatibilityTip);
+  set(options_[7], Text::Acrobat3, Text::Acrobat3Tip);
+  set(options_[8], Text::Acrobat4, Text::Acrobat4Tip);
+  set(options_[9], Text::Acrobat5, Text::Acrobat5Tip);
+  set(checks_[3], Text::DeletePs, std::nullopt);
+  set(checks_[1], Text::OpenPdf, Text::OpenPdfTip);
+  set(checks_[2], Text::AutoRun, Text::AutoRunTip);
+  set(frames_[4], Text::Quality, Text::QualityTip);
+  set(options_[10], Text::QualityLow, Text::QualityTip);
+  set(options_[11], Text::QualityMedium, Text::QualityTip);
+  set(options_[12], Text::QualityHigh, Text::QualityTip);
+  set(commands_[2], Text::Cancel, Text::CancelTip);
+  set(commands_[3], Text::SaveSettings, Text::SaveSettingsTip);
+  set(commands_[1], Text::MakePdf, Text::MakePdfTip);
+  setWindowTitle(qs(texts_(Text::ConverterTitle)));
 }
 
 void Form1Window::setOptionGroup(int first, int last, int selected) {

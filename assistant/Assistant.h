@@ -10,12 +10,15 @@
 
 #include "AssistantModel.h"
 #include "TitleRule.h"
+#include "base/Result.h"
+#include "common/Layout.h"
 #include "common/Texte1.h"
 #include "common/WinFunc1.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/UserFolders.h"
 
 namespace tolvane {
 
@@ -28,12 +31,15 @@ struct AssistantServices {
   const Environment& env;
   Registery1& registry;
   WinFunc1& win;
-  std::function<bool()> anotherInstanceRuns = [] { return false; };
+  // Whether another assistant runs; a failure when that can't be told
+  // safely (no private folder for the lock).
+  std::function<Result<bool>()> anotherInstanceRuns = [] { return Result<bool>(false); };
   std::function<void(const AssistantModel&)> render = [](const AssistantModel&) {};
   std::function<void()> bringToForeground = [] {};
   std::function<void()> openMenu = [] {};
   std::function<void(int)> end = [](int code) { std::exit(code); };  // ends the program at once
   std::string siteDir = "";  // the folder with the home page and the handbook
+  UserFolders folders = {};  // the desktop among them
 };
 
 // What a tray event does.
@@ -92,6 +98,7 @@ class Assistant {
   void finishCollection();
   bool isStopSentinel(const std::string& path);
   std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }
+  bool aloneOrEnded();
 
   void show(TrayImage image);
   void doEvents();

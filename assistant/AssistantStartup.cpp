@@ -27,32 +27,50 @@ void Assistant::end(int code) {
   s_.end(code);
 }
 
+// Step 3. A second instance ends silently. Where the lock can't be taken
+// safely the assistant says so and ends with a failure, rather than silently:
+// in a folder that others may write to, another user could hold the lock and
+// keep the assistant from ever running. True when start-up goes on.
+bool Assistant::aloneOrEnded() {
+  Result<bool> another = s_.anotherInstanceRuns();
+  if (!another) {
+    s_.boxes.show({"Kein sicherer Laufzeitordner für den Tolvane Assistenten: " + another.failure().text() +
+                       "\rEr muss allein diesem Benutzer gehören (Modus 0700). "
+                       "Tolvane Assistent kann nicht gestartet werden!",
+                   s_.texts(3), Icon::Error, Buttons::Ok, 0});
+    end(1);
+    return false;
+  }
+  if (*another) end(0);
+  return !*another;
+}
+
 void Assistant::startUp() {
   s_.texts.TexteLaden();
   s_.texts.lang = 1;
-  if (s_.anotherInstanceRuns()) return end(0);
-  std::string installDir = joinPath(s_.win.ProgramFilesDir(), "Tolvane");
-  ConverterPath = joinPath(installDir, "tolvane");
+  if (!aloneOrEnded()) return;
+  Layout layout = currentLayout(s_.env, s_.win);
+  ConverterPath = layout.converterPath();
   MultiDocOn = 0;
   if (!s_.files.isFile(ConverterPath)) {
     s_.boxes.show({"Das Tolvane Hauptprogramm wurde nicht gefunden. Der Tolvane Assistent wird beendet.",
                    "Tolvane Assistent", Icon::Warning, Buttons::Ok, 0});
     return end(1);
   }
-  std::string fromEnv = s_.env.get("TolvaneWorkingDir");
-  WorkingDir = fromEnv.empty() ? installDir : fromEnv + "/";
+  WorkingDir = layout.workingDir;
   if (!s_.files.isDirectory(WorkingDir)) {
-    s_.boxes.show({s_.texts(1) + "\"" + WorkingDir + "\"" + s_.texts(2), s_.texts(3), Icon::Error, Buttons::Ok, 0});
+    s_.boxes.show({s_.texts(1) + "\"" + layout.workingDirAsNamed() + "\"" + s_.texts(2), s_.texts(3), Icon::Error,
+                   Buttons::Ok, 0});
     return end(1);
   }
   WorkingDir = s_.files.resolve(WorkingDir).value_or(WorkingDir);
-  seedDesktopFolder(s_.registry, s_.files, s_.env);
+  seedDesktopFolder(s_.registry, s_.files, s_.folders.desktop);
   model_.icon = {TrayImage::Idle, 0};
   model_.iconAdded = true;
   // A "Step1.ps" left from the last run is thrown away only when it is the
   // stop sentinel; a real job is taken up by the first poll.
-  if (s_.files.exists(spoolPath("step1.ps")) && isStopSentinel(spoolPath("step1.ps")))
-    s_.files.remove(spoolPath("step1.ps"));
+  if (s_.files.exists(spoolPath(kStep1FileName)) && isStopSentinel(spoolPath(kStep1FileName)))
+    s_.files.remove(spoolPath(kStep1FileName));
   s_.render(model_);
 }
 

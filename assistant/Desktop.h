@@ -11,17 +11,14 @@ namespace tolvane {
 
 inline const std::string kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-// The user's desktop folder as the XDG user-dirs file names it, else
-// $HOME/Desktop.
-std::string xdgDesktopDir(const Files& files, const Environment& env);
+// Writes the user's desktop folder into the registry's "Desktop" value where
+// the key or the value is missing, and creates the folder. Nothing is
+// changed where the value exists.
+void seedDesktopFolder(Registery1& registry, const Files& files, const std::string& userDesktop);
 
-// Writes the XDG desktop folder into the registry's "Desktop" value where the
-// key or the value is missing, and creates the folder. Nothing is changed
-// where the value exists.
-void seedDesktopFolder(Registery1& registry, const Files& files, const Environment& env);
-
-// The output folder with its trailing separator; a relative one lies in
-// workingDir, as it would from the current folder.
+// The output folder, worked out anew for each job: "TolvaneOutputDir", else
+// the registry's desktop folder. A relative one lies in workingDir, as it
+// would from the current folder; an empty one is the root folder.
 std::string outputDirFor(Registery1& registry, const Environment& env, const std::string& workingDir);
 
 }  // namespace tolvane

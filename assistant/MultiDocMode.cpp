@@ -41,8 +41,8 @@ void Assistant::clickMultiDocMode() {
 void Assistant::finishCollection() {
   const int count = JobCount;
   std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
-  std::string folder = WorkingDir.back() == '/' ? WorkingDir : WorkingDir + "/";
-  std::string collection = outputDir + "MultiDoc.ps";
+  std::string folder = collectionFolder(WorkingDir);
+  std::string collection = joinPath(outputDir, kCollectionFileName);
   bool made = false;
   if (s_.files.writeText(s_.files.resolve(collection).value_or(collection), collectionText(folder, count))) {
     auto task = s_.processes.start(ConverterPath + " \"" + collection + "\" /a", WindowStyle::Normal);

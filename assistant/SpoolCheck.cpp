@@ -1,5 +1,6 @@
 #include "SpoolCheck.h"
 
+#include "common/Layout.h"
 #include "common/LineReader.h"
 
 namespace tolvane {
@@ -26,7 +27,7 @@ bool CheckSpoolFile(const Files& files, const std::string& folder, const std::st
   if (state != Fixed) log = "Kein falsches Zeichen, " + std::to_string(n) + " Zeilen durchsucht.\r\n";
   std::string targetPath = files.resolve(joinPath(folder, target)).value_or(joinPath(folder, target));
   if (!files.writeText(targetPath, copy)) return false;
-  std::string logPath = files.resolve(joinPath(folder, "w9x.log")).value_or(joinPath(folder, "w9x.log"));
+  std::string logPath = files.resolve(joinPath(folder, kCheckLogName)).value_or(joinPath(folder, kCheckLogName));
   if (!files.writeText(logPath, log)) return false;
   return files.remove(joinPath(folder, source));
 }

@@ -11,20 +11,20 @@ namespace tolvane {
 bool Assistant::prepareStep1() {
   // A job that waits as "Step1.ps" goes first; the new spool file stays
   // where it is until the next poll, and is never written over it.
-  if (s_.files.exists(spoolPath("Step1.ps"))) return true;
+  const std::string spoolFile = spoolPath(kSpoolFileName), step1 = spoolPath(kStep1FileName);
+  if (s_.files.exists(step1)) return true;
   bool nt = lowerText(s_.env.get("os")) == "windows_nt";
   if (nt) {
-    if (s_.files.exists(spoolPath("tolvane.ps"))) return s_.files.rename(spoolPath("tolvane.ps"), spoolPath("Step1.ps"));
+    if (s_.files.exists(spoolFile)) return s_.files.rename(spoolFile, step1);
     return true;
   }
-  if (s_.files.exists(spoolPath("tolvane.ps")) && !s_.files.rename(spoolPath("tolvane.ps"), spoolPath("Step0.ps")))
-    return false;
-  return CheckSpoolFile(s_.files, WorkingDir, "step0.ps", "Step1.ps");
+  if (s_.files.exists(spoolFile) && !s_.files.rename(spoolFile, spoolPath(kStep0FileName))) return false;
+  return CheckSpoolFile(s_.files, WorkingDir, kStep0FileName, kStep1FileName);
 }
 
 Assistant::TitleRead Assistant::readTitle(CutOrder order) {
   TitleRead r;
-  LineReader in(s_.files, spoolPath("Step1.ps"));
+  LineReader in(s_.files, spoolPath(kStep1FileName));
   while (auto line = in.next()) {
     if (findNoCase(*line, "title") != std::string::npos) {
       r.found = true;
@@ -52,7 +52,7 @@ bool Assistant::handleTitle(const TitleRead& title) {
   }
   if (!title.found) {
     s_.boxes.show({s_.texts(4), s_.texts(3), Icon::Error, Buttons::Ok, 0});
-    s_.files.remove(spoolPath("step1.ps"));
+    s_.files.remove(spoolPath(kStep1FileName));
     return false;
   }
   return true;
@@ -67,7 +67,8 @@ std::string Assistant::freeName(const std::string& outputDir, const std::string&
     std::string candidate = n == 1 ? jobName : stem + " (" + std::to_string(n) + ").ps";
     candidate = safeJobName(candidate);
     std::string pdf = candidate.substr(0, candidate.size() - 3) + ".pdf";
-    if (!s_.files.exists(outputDir + candidate) && !s_.files.exists(outputDir + pdf)) return candidate;
+    if (!s_.files.exists(joinPath(outputDir, candidate)) && !s_.files.exists(joinPath(outputDir, pdf)))
+      return candidate;
   }
   return jobName;
 }
@@ -81,12 +82,12 @@ void Assistant::startConverter(const std::string& file) {
 // The steps that every poll shares: a job is looked for, made "Step1.ps",
 // its title read and the stop sentinel and a job without title handled.
 std::optional<Assistant::TakenJob> Assistant::takeUpJob(CutOrder order) {
-  if (!s_.files.exists(spoolPath("tolvane.ps")) && !s_.files.exists(spoolPath("Step1.ps"))) return std::nullopt;
+  if (!s_.files.exists(spoolPath(kSpoolFileName)) && !s_.files.exists(spoolPath(kStep1FileName))) return std::nullopt;
   model_.timer2 = true;
   TrayIconAnimate();
   if (!prepareStep1()) return std::nullopt;
-  auto step1 = s_.files.resolve(spoolPath("Step1.ps"));
-  if (!step1 || lowerText(baseName(*step1)) != "step1.ps") return std::nullopt;
+  auto step1 = s_.files.resolve(spoolPath(kStep1FileName));
+  if (!step1 || lowerText(baseName(*step1)) != lowerText(kStep1FileName)) return std::nullopt;
   TitleRead title = readTitle(order);
   if (!handleTitle(title)) return std::nullopt;
   return TakenJob{*step1, title.jobName};
@@ -96,10 +97,10 @@ void Assistant::ProcessJob() {
   auto job = takeUpJob(CutOrder::Single);
   if (!job) return;
   std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
-  std::string name = freeName(outputDir, safeJobName(job->jobName));
-  if (!s_.files.rename(job->step1, outputDir + name)) return;
+  std::string named = joinPath(outputDir, freeName(outputDir, safeJobName(job->jobName)));
+  if (!s_.files.rename(job->step1, named)) return;
   TrayIconAnimate();
-  startConverter(outputDir + name);
+  startConverter(named);
   TrayIconAnimate();
 }
 

@@ -4,9 +4,6 @@
 
 namespace tolvane {
 
-// The job name of a stop sentinel.
-inline const std::string kStopJobName = " BeEnde dIch, TolvaneA.ps";
-
 enum class CutOrder {
   Single,      // CR, LF, dot first; then colon, slash
   Collecting,  // colon, slash first; then CR, LF, dot

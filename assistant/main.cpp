@@ -8,6 +8,7 @@
 #include "gui/AssistantTray.h"
 #include "platform/linux/GuiStartup.h"
 #include "platform/linux/SingleInstance.h"
+#include "platform/linux/SystemUserFolders.h"
 #include "common/ProgramServices.h"
 
 using namespace tolvane;
@@ -19,15 +20,18 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
 
   ProgramServices p(mode.unattended);
-  const Environment& env = p.env;
   auto boxes = makeMessageBoxes(mode);
   QWidget form1;  // the hidden window
   AssistantTray tray;
-  std::unique_ptr<SingleInstanceLock> instance;
+  std::unique_ptr<SingleInstanceLock> instance;  // held until the program ends
 
   AssistantServices services{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win};
-  services.anotherInstanceRuns = [&] {
-    instance = SingleInstanceLock::acquire(runtimeDir(env.get("XDG_RUNTIME_DIR")) + "/TolvaneA.lock");
+  services.anotherInstanceRuns = [&]() -> Result<bool> {
+    Result<std::string> folder = privateRuntimeFolder();
+    if (!folder) return folder.failure();
+    auto lock = SingleInstanceLock::acquire(joinPath(*folder, "TolvaneA.lock"));
+    if (!lock) return lock.failure();
+    instance = std::move(*lock);
     return instance == nullptr;
   };
   services.render = [&](const AssistantModel& m) { tray.render(m); };
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   services.siteDir = (exe.parent_path() / "site").string();
+  services.folders = p.folders;
 
   Assistant assistant(services);
   tray.connectTo(assistant);

@@ -9,16 +9,18 @@
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemEnvironment.h"
+#include "platform/linux/SystemUserFolders.h"
 
 namespace tolvane {
 
 struct ProgramServices {
   explicit ProgramServices(bool unattended)
       : processes(env.get("PATH")),
-        store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME"))),
-        win(processes, clock, env, registry, unattended) {}
+        store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders)),
+        win(processes, clock, env, registry, folders, unattended) {}
 
-  SystemEnvironment env = SystemEnvironment::fromProcess();
+  UserFolders folders = systemUserFolders();
+  SystemEnvironment env = SystemEnvironment::fromProcess(folders);
   Texte1 texts;
   LinuxFiles files;
   LinuxProcesses processes;

@@ -49,7 +49,7 @@ std::string WinFunc1::ProgramFilesDir() {
   std::string env = env_.get("programfiles");
   if (!env.empty()) return env;
   auto derived = programFilesFromCommand(registry_.RegRead("HKCR", "htmlfile\\shell\\open\\command", ""));
-  return derived ? *derived : defaultProgramFiles(env_);
+  return derived ? *derived : defaultProgramFiles(folders_);
 }
 
 }  // namespace tolvane

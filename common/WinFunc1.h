@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Processes.h"
+#include "platform/UserFolders.h"
 
 namespace tolvane {
 
@@ -20,8 +21,10 @@ std::vector<std::string> restartCommand(int flags);
 
 class WinFunc1 {
  public:
-  WinFunc1(Processes& processes, Clock& clock, const Environment& env, Registery1& registry, bool unattended)
-      : processes_(processes), clock_(clock), env_(env), registry_(registry), unattended_(unattended) {}
+  WinFunc1(Processes& processes, Clock& clock, const Environment& env, Registery1& registry, UserFolders folders,
+           bool unattended)
+      : processes_(processes), clock_(clock), env_(env), registry_(registry), folders_(std::move(folders)),
+        unattended_(unattended) {}
 
   // Hands a file or a web address to xdg-open, detached. True when it could
   // be started; then lets pending window events run twice. Unattended, the
@@ -30,6 +33,8 @@ class WinFunc1 {
   // Restarts or switches off the computer. Unattended it only says so on
   // standard error.
   void RestartWindows(bool reboot, bool force);
+  // "programfiles", else the browser's folder from the registry, else the
+  // per-user default in the user's data folder.
   std::string ProgramFilesDir();
 
  private:
@@ -37,6 +42,7 @@ class WinFunc1 {
   Clock& clock_;
   const Environment& env_;
   Registery1& registry_;
+  UserFolders folders_;
   bool unattended_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "Converter.h"
 #include "base/TextCase.h"
+#include "common/Layout.h"
 
 namespace tolvane {
 
@@ -12,12 +13,13 @@ namespace {
 // command line and let the rest of the name pass as switches of its own.
 bool fitsOnTheCommandLine(const std::string& name) { return unquoted(name).find('"') == std::string::npos; }
 
-bool isCollectionFile(const std::string& name) { return equalsNoCase(baseName(unquoted(name)), "MultiDoc.ps"); }
+bool isCollectionFile(const std::string& name) {
+  return equalsNoCase(baseName(unquoted(name)), kCollectionFileName);
+}
 }  // namespace
 
 std::string Converter::workingDir() {
-  std::string dir = s_.env.get("TolvaneWorkingDir");
-  if (dir.empty()) dir = joinPath(s_.win.ProgramFilesDir(), "Tolvane");
+  std::string dir = currentLayout(s_.env, s_.win).workingDir;
   return s_.files.resolve(dir).value_or(dir);
 }
 
@@ -110,7 +112,7 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputName, const s
   model_.balken2Width = kBarFullWidth;
   model_.balken2Visible = true;
   GhostscriptFeatures features = probeGhostscript(s_.processes, settings_.GsPath);
-  std::string readable = isCollectionFile(inputName) ? workingDir() + "/" : "";
+  std::string readable = isCollectionFile(inputName) ? collectionFolder(workingDir()) : "";
   std::string line = ghostscriptCommandLine(settings_, outputName, inputName, features, readable);
   auto task = s_.processes.start(line, WindowStyle::MinimizedNoFocus);
   if (!task) std::cerr << "Ghostscript could not be started: " << line << std::endl;

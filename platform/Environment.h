@@ -11,7 +11,4 @@ class Environment {
   virtual std::string get(const std::string& name) const = 0;
 };
 
-// The per-user program-files folder of Linux: $XDG_DATA_HOME/tolvane/programs.
-std::string defaultProgramFiles(const Environment& env);
-
 }  // namespace tolvane

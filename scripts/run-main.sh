@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs Tolvane's main job on the
-# embedded default, in a home of its own under build/main-job: the programs
-# are placed in the installation folder, the assistant TolvaneA runs
-# unattended, the sample letter is printed through the print command, and the
-# PDF appears on that home's desktop.
+# embedded default, in a home of its own under build/main-job: the build is
+# installed into build/dist, the programs are placed from there in the
+# installation folder, the assistant TolvaneA runs unattended, the sample
+# letter is printed through the print command, and the PDF appears on that
+# home's desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
+rm -rf build/dist
+cmake --install build --prefix build/dist >/dev/null
+dist="$PWD/build/dist/lib/tolvane"
 job="$PWD/build/main-job"
 rm -rf "$job"
 mkdir -p "$job/home/Desktop"
@@ -18,12 +22,11 @@ unset TolvaneWorkingDir TolvaneOutputDir TOLVANE_REGISTRY
 
 install_dir="$XDG_DATA_HOME/tolvane/programs/Tolvane"
 mkdir -p "$install_dir"
-cp build/converter/Tolvane build/assistant/TolvaneA "$install_dir/"
-cp -r build/assistant/site "$install_dir/"
+cp -r "$dist/Tolvane" "$dist/TolvaneA" "$dist/site" "$install_dir/"
 
 "$install_dir/TolvaneA" 2>"$job/assistant.log" &
 assistant=$!
-build/assistant/tolvane-print samples/Brief.ps
+"$dist/tolvane-print" samples/Brief.ps
 echo "Printed samples/Brief.ps to the spool folder $install_dir"
 pdf="$HOME/Desktop/Brief.pdf"
 for _ in $(seq 1 60); do
@@ -31,7 +34,7 @@ for _ in $(seq 1 60); do
   sleep 0.5
 done
 # The stop sentinel ends the assistant.
-printf 'Title = BeEnde dIch, TolvaneA.EXE!\r\n' | build/assistant/tolvane-print
+"$dist/tolvane-print" --stop
 wait "$assistant" || true
 if [ -f "$pdf" ]; then
   echo "The PDF landed at: $pdf ($(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}') pages)"

@@ -1,7 +1,7 @@
 #pragma once
 // The platform services as a flow test wires them: a temporary folder, fake
 // processes, the virtual clock, scripted message boxes, a plain environment
-// and a registry in memory.
+// a registry in memory, and the user's folders in the temporary home.
 #include "TempDir.h"
 #include "common/Texte1.h"
 #include "common/WinFunc1.h"
@@ -10,6 +10,7 @@
 #include "platform/fake/MemoryRegistry.h"
 #include "platform/fake/ScriptedMessageBoxes.h"
 #include "platform/fake/VirtualClock.h"
+#include "platform/UserFolders.h"
 #include "platform/linux/LinuxFiles.h"
 
 namespace tolvane::test {
@@ -29,7 +30,8 @@ struct FakeServices {
   FakeEnvironment env;
   MemoryRegistry store;
   Registery1 registry{store};
-  WinFunc1 win{processes, clock, env, registry, false};
+  UserFolders folders{dir / "home", dir / "home/.config", dir / "home/.local/share", dir / "home/Desktop"};
+  WinFunc1 win{processes, clock, env, registry, folders, false};
 
   // Runs f; the exit code when the program ended, else -1.
   template <class F>

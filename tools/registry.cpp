@@ -10,12 +10,14 @@
 #include "platform/linux/HiveFile.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/SystemEnvironment.h"
+#include "platform/linux/SystemUserFolders.h"
 
 using namespace tolvane;
 
 int main(int argc, char** argv) {
-  SystemEnvironment env = SystemEnvironment::fromProcess();
-  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), env.get("XDG_DATA_HOME"), env.get("HOME")));
+  UserFolders folders = systemUserFolders();
+  SystemEnvironment env = SystemEnvironment::fromProcess(folders);
+  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders));
   std::string verb = argc > 1 ? argv[1] : "";
   if (verb == "import" && argc == 3) {
     std::string error = importRegFile(LinuxFiles(), store, argv[2]);

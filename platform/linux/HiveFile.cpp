@@ -36,11 +36,8 @@ class StoreLock {
 
 HiveFile::HiveFile(std::string path) : path_(std::move(path)) {}
 
-std::string HiveFile::defaultPath(const std::string& tolvaneRegistry, const std::string& xdgDataHome,
-                                  const std::string& home) {
-  if (!tolvaneRegistry.empty()) return tolvaneRegistry;
-  std::string base = xdgDataHome.empty() ? home + "/.local/share" : xdgDataHome;
-  return base + "/tolvane/registry.reg";
+std::string HiveFile::defaultPath(const std::string& tolvaneRegistry, const UserFolders& folders) {
+  return tolvaneRegistry.empty() ? defaultRegistryStore(folders) : tolvaneRegistry;
 }
 
 bool HiveFile::load(RegistryTree& tree) const {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/Registry.h"
+#include "platform/UserFolders.h"
 
 namespace tolvane {
 
@@ -15,9 +16,8 @@ class HiveFile : public Registry {
   bool view(const std::function<void(const RegistryTree&)>& fn) override;
   bool change(const std::function<bool(RegistryTree&)>& fn) override;
   const std::string& path() const { return path_; }
-  // $TOLVANE_REGISTRY, else $XDG_DATA_HOME/tolvane/registry.reg.
-  static std::string defaultPath(const std::string& tolvaneRegistry, const std::string& xdgDataHome,
-                                 const std::string& home);
+  // $TOLVANE_REGISTRY, else registry.reg in the user's data folder.
+  static std::string defaultPath(const std::string& tolvaneRegistry, const UserFolders& folders);
 
  private:
   bool load(RegistryTree& tree) const;

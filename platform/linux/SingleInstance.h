@@ -3,12 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
+
 namespace tolvane {
 
 class SingleInstanceLock {
  public:
-  // The lock of that name, or nullptr when another process holds it.
-  static std::unique_ptr<SingleInstanceLock> acquire(const std::string& lockFile);
+  // The lock of that name; nullptr when another process holds it; a failure
+  // when the lock file can't be opened (no planted link is followed). The
+  // file belongs in a folder that only this user can write to.
+  static Result<std::unique_ptr<SingleInstanceLock>> acquire(const std::string& lockFile);
   ~SingleInstanceLock();
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
@@ -17,8 +21,5 @@ class SingleInstanceLock {
   explicit SingleInstanceLock(int fd) : fd_(fd) {}
   int fd_;
 };
-
-// The user's runtime folder ($XDG_RUNTIME_DIR, else the temp folder).
-std::string runtimeDir(const std::string& xdgRuntimeDir);
 
 }  // namespace tolvane

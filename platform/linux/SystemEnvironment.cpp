@@ -1,12 +1,14 @@
 #include "SystemEnvironment.h"
 
+#include "SystemUserFolders.h"
 #include "base/TextCase.h"
 
 extern char** environ;
 
 namespace tolvane {
 
-SystemEnvironment::SystemEnvironment(std::vector<std::string> entries) : entries_(std::move(entries)) {}
+SystemEnvironment::SystemEnvironment(std::vector<std::string> entries, UserFolders folders)
+    : entries_(std::move(entries)), folders_(std::move(folders)) {}
 
 std::string SystemEnvironment::lookup(const std::string& name) const {
   // An exact match wins over one that differs only in case.
@@ -22,14 +24,9 @@ std::string SystemEnvironment::lookup(const std::string& name) const {
 }
 
 std::string SystemEnvironment::linuxDefault(const std::string& folded) const {
-  std::string home = lookup("HOME");
-  auto xdg = [&](const char* var, const char* fallback) {
-    std::string v = lookup(var);
-    return v.empty() ? home + fallback : v;
-  };
-  if (folded == "windir") return xdg("XDG_CONFIG_HOME", "/.config") + "/tolvane";
-  if (folded == "programfiles") return defaultProgramFiles(*this);
-  if (folded == "userprofile") return home;
+  if (folded == "windir") return defaultWindowsFolder(folders_);
+  if (folded == "programfiles") return defaultProgramFiles(folders_);
+  if (folded == "userprofile") return folders_.home;
   if (folded == "os") return "Windows_NT";
   return {};
 }
@@ -40,16 +37,12 @@ std::string SystemEnvironment::get(const std::string& name) const {
   return linuxDefault(foldCase(name));
 }
 
-SystemEnvironment SystemEnvironment::fromProcess() {
+SystemEnvironment SystemEnvironment::fromProcess() { return fromProcess(systemUserFolders()); }
+
+SystemEnvironment SystemEnvironment::fromProcess(UserFolders folders) {
   std::vector<std::string> entries;
   for (char** e = environ; e && *e; ++e) entries.emplace_back(*e);
-  return SystemEnvironment(std::move(entries));
-}
-
-std::string defaultProgramFiles(const Environment& env) {
-  std::string data = env.get("XDG_DATA_HOME");
-  if (data.empty()) data = env.get("HOME") + "/.local/share";
-  return data + "/tolvane/programs";
+  return SystemEnvironment(std::move(entries), std::move(folders));
 }
 
 }  // namespace tolvane

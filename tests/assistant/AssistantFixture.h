@@ -3,6 +3,7 @@
 // with a converter in it, the desktop, a memory registry.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "FakeServices.h"
 #include "assistant/Assistant.h"
@@ -11,6 +12,7 @@ namespace tolvane::test {
 
 struct AssistantFixture : FakeServices {
   bool otherInstance = false;
+  std::optional<Failure> noSafeLock;  // what the single-instance check answers instead
   int menus = 0, foregrounds = 0;
   std::unique_ptr<Assistant> assistant;
 
@@ -23,12 +25,16 @@ struct AssistantFixture : FakeServices {
   }
   std::string spool(const std::string& name = "") const { return dir / ("programs/Tolvane/" + name); }
   std::string desktop(const std::string& name = "") const { return dir / ("home/Desktop/" + name); }
-  void print(const std::string& content) const { dir.write("programs/Tolvane/tolvane.ps", content); }
+  void print(const std::string& content) const { dir.write("programs/Tolvane/" + kSpoolFileName, content); }
   bool exists(const std::string& path) const { return std::filesystem::exists(path); }
 
   int start() {
     AssistantServices s{texts, files, processes, clock, boxes, env, registry, win};
-    s.anotherInstanceRuns = [this] { return otherInstance; };
+    s.anotherInstanceRuns = [this]() -> Result<bool> {
+      if (noSafeLock) return *noSafeLock;
+      return otherInstance;
+    };
+    s.folders = folders;
     s.end = [](int code) { throw ProgramEnded{code}; };
     s.openMenu = [this] { ++menus; };
     s.bringToForeground = [this] { ++foregrounds; };

@@ -80,7 +80,7 @@ TEST(MultiDoc, AJobWithoutTitleTakesNoNumber) {
 TEST(MultiDoc, TheStopSentinelEndsCollectingAndTheNumberedJobsStay) {
   Collecting c;
   c.collect("Eins");
-  c.print("Title = BeEnde dIch, TolvaneA.EXE!\r\n");
+  c.print(stopSentinelText());
   EXPECT_EQ(c.poll(), 0);
   EXPECT_TRUE(c.exists(c.spool("1.ps")));
 }

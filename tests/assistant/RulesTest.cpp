@@ -5,6 +5,7 @@
 #include "assistant/CollectionFile.h"
 #include "assistant/SpoolCheck.h"
 #include "assistant/TitleRule.h"
+#include "common/Layout.h"
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
@@ -43,6 +44,12 @@ TEST(TitleRule, CollectingCutsPathsBeforeEnds) {
   EXPECT_EQ(jobNameFromTitleLine("%%Title: a.b:c", CutOrder::Collecting), "c.ps");
   EXPECT_EQ(jobNameFromTitleLine("%%Title: x/y.z\nw:v", CutOrder::Collecting), "v.ps");
   EXPECT_EQ(jobNameFromTitleLine("Title = BeEnde dIch, TolvaneA.EXE!", CutOrder::Collecting), kStopJobName);
+}
+
+TEST(TitleRule, TheStopSentinelGivesTheStopJobNameInEitherOrder) {
+  for (CutOrder order : {CutOrder::Single, CutOrder::Collecting})
+    EXPECT_EQ(jobNameFromTitleLine(kStopSentinelLine, order), kStopJobName);
+  EXPECT_EQ(splitCrLines(stopSentinelText()), std::vector<std::string>{kStopSentinelLine}) << "its only line";
 }
 
 TEST(TitleRule, SafeJobNames) {

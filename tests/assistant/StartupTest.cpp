@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AssistantFixture.h"
+#include "assistant/Desktop.h"
 
 using namespace tolvane;
 using tolvane::test::AssistantFixture;
@@ -11,6 +12,20 @@ TEST(AssistantStartup, ASecondInstanceEndsSilentlyWithoutAnIcon) {
   EXPECT_EQ(f.start(), 0);
   EXPECT_TRUE(f.boxes.shown().empty());
   EXPECT_FALSE(f.assistant->model().iconAdded);
+}
+
+TEST(AssistantStartup, WithoutAPrivateFolderForTheLockItSaysSoAndEndsWithAFailure) {
+  AssistantFixture f;
+  f.noSafeLock = failure("find runtime folder", "", 0, "runtime directory '/tmp/runtime-u' is not owned by UID 1000");
+  EXPECT_EQ(f.start(), 1);
+  ASSERT_EQ(f.boxes.shown().size(), 1u) << "only this message, before the converter is looked for";
+  const Message& m = f.boxes.shown()[0];
+  EXPECT_NE(m.text.find("is not owned by UID 1000"), std::string::npos) << m.text;
+  EXPECT_NE(m.text.find("Tolvane Assistent kann nicht gestartet werden!"), std::string::npos) << m.text;
+  EXPECT_EQ(m.title, f.texts(3));
+  EXPECT_EQ(m.icon, Icon::Error);
+  EXPECT_FALSE(f.assistant->model().iconAdded);
+  EXPECT_TRUE(f.registry.RegRead("HKCU", kShellFoldersKey, "Desktop") == kNichtGefunden) << "nothing else happened";
 }
 
 TEST(AssistantStartup, WithoutTheConverterItSaysSoAndEnds) {
@@ -54,13 +69,16 @@ TEST(AssistantStartup, SpoolFolderIsTheInstallationOrTheVariable) {
     f.env.set("TolvaneWorkingDir", f.dir / "spool");
     std::filesystem::create_directories(f.dir / "spool");
     f.start();
-    EXPECT_EQ(f.assistant->workingDir(), f.dir / "spool/");
+    EXPECT_EQ(f.assistant->workingDir(), f.dir / "spool");
+    f.dir.write("spool/" + kSpoolFileName, "%!PS\r\n%%Title: Aus dem Spool.doc\r\n");
+    f.poll();
+    EXPECT_TRUE(f.exists(f.desktop("Aus dem Spool.ps"))) << "the jobs are taken from that folder";
   }
 }
 
 TEST(AssistantStartup, ALeftOverStopSentinelIsDeletedButARealJobIsConverted) {
   AssistantFixture f;
-  f.dir.write("programs/Tolvane/Step1.ps", "Title = BeEnde dIch, TolvaneA.EXE!\r\n");
+  f.dir.write("programs/Tolvane/Step1.ps", stopSentinelText());
   f.start();
   EXPECT_FALSE(f.exists(f.spool("Step1.ps")));
 
@@ -73,9 +91,9 @@ TEST(AssistantStartup, ALeftOverStopSentinelIsDeletedButARealJobIsConverted) {
   EXPECT_EQ(g.startedLines().size(), 1u);
 }
 
-TEST(AssistantStartup, TheDesktopFolderIsSeededFromTheUserDirs) {
+TEST(AssistantStartup, TheDesktopFolderIsSeededFromTheUserFolders) {
   AssistantFixture f;
-  f.dir.write("home/.config/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  f.folders.desktop = f.dir / "home/Schreibtisch";
   f.start();
   EXPECT_EQ(f.registry.RegRead("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                                "Desktop"),

@@ -88,7 +88,9 @@ TEST(HiveFile, ImportMergesAnExportedFileAndRejectsADamagedOneWhole) {
 }
 
 TEST(HiveFile, DefaultPath) {
-  EXPECT_EQ(HiveFile::defaultPath("/x/r.reg", "/data", "/home/u"), "/x/r.reg");
-  EXPECT_EQ(HiveFile::defaultPath("", "/data", "/home/u"), "/data/tolvane/registry.reg");
-  EXPECT_EQ(HiveFile::defaultPath("", "", "/home/u"), "/home/u/.local/share/tolvane/registry.reg");
+  UserFolders folders{"/home/u", "/home/u/.config", "/data", "/home/u/Desktop"};
+  EXPECT_EQ(HiveFile::defaultPath("/x/r.reg", folders), "/x/r.reg");
+  EXPECT_EQ(HiveFile::defaultPath("", folders), "/data/tolvane/registry.reg");
+  folders.data = "/home/u/.local/share/";
+  EXPECT_EQ(HiveFile::defaultPath("", folders), "/home/u/.local/share/tolvane/registry.reg");
 }

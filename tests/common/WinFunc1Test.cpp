@@ -15,7 +15,8 @@ struct Fixture {
   FakeEnvironment env;
   MemoryRegistry store;
   Registery1 reg{store};
-  WinFunc1 win{processes, clock, env, reg, false};
+  UserFolders folders{"/home/u", "/home/u/.config", "/home/u/.local/share", "/home/u/Desktop"};
+  WinFunc1 win{processes, clock, env, reg, folders, false};
 };
 }  // namespace
 
@@ -48,7 +49,7 @@ TEST(WinFunc1, RestartGoesThroughTheProcessLayerAndNotUnattended) {
   f.win.RestartWindows(true, false);
   ASSERT_EQ(f.processes.detached().size(), 1u);
   EXPECT_EQ(f.processes.detached()[0], (std::vector<std::string>{"systemctl", "reboot"}));
-  WinFunc1 unattended{f.processes, f.clock, f.env, f.reg, true};
+  WinFunc1 unattended{f.processes, f.clock, f.env, f.reg, f.folders, true};
   testing::internal::CaptureStderr();
   unattended.RestartWindows(true, false);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("not carried out"), std::string::npos);
@@ -76,8 +77,10 @@ TEST(WinFunc1, ProgramFilesFromTheHtmlCommand) {
 TEST(WinFunc1, ProgramFilesFallsBackToTheLinuxDefault) {
   for (const char* command : std::initializer_list<const char*>{"", "C:\\iexplore.exe", nullptr}) {
     Fixture f;
-    f.env.set("HOME", "/home/u");
     if (command) f.reg.RegWrite("HKCR", "htmlfile\\shell\\open\\command", "", command);
     EXPECT_EQ(f.win.ProgramFilesDir(), "/home/u/.local/share/tolvane/programs");
+    f.folders.data = "/srv/data";
+    WinFunc1 elsewhere{f.processes, f.clock, f.env, f.reg, f.folders, false};
+    EXPECT_EQ(elsewhere.ProgramFilesDir(), "/srv/data/tolvane/programs") << "it follows the data folder";
   }
 }

@@ -1,6 +1,7 @@
 // TolvaneA, Tolvane and tolvane-print as real processes, unattended, in a
 // temporary home, with Debian's Ghostscript.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,8 +136,9 @@ TEST(AssistantEndToEnd, FiveJobsPrintedInABurstBecomeFivePdfs) {
 TEST(AssistantEndToEnd, TheStopSentinelEndsTheAssistant) {
   Desk d;
   d.startAssistant();
-  d.dir.write("stop.ps", "Title = BeEnde dIch, TolvaneA.EXE!\r\n");
-  ASSERT_EQ(d.print(d.dir / "stop.ps").exitStatus, 0);
+  std::string print = builtProgram("assistant/tolvane-print");
+  EXPECT_EQ(runProgram({print, "--stop", "job.ps"}, d.env()).exitStatus, 2) << "the sentinel or a job, not both";
+  ASSERT_EQ(runProgram({print, "--stop", "--timeout", "60"}, d.env()).exitStatus, 0);
   EXPECT_TRUE(d.assistantEnds(20));
   EXPECT_TRUE(fs::exists(d.install() + "/Step1.ps"));
   // The next start deletes it and runs.
@@ -157,4 +159,27 @@ TEST(AssistantEndToEnd, ASecondAssistantEndsAtOnce) {
   auto r = runProgram({builtProgram("assistant/TolvaneA")}, d.env(), 20);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.err.find("message box"), std::string::npos);
+}
+
+// Another local user who owns the runtime folders could hold the lock and
+// keep the assistant from ever running: it refuses them and says so.
+TEST(AssistantEndToEnd, WithoutAPrivateRuntimeFolderItSaysSoAndFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
+  Desk d;
+  uid_t nobody = ::getpwnam("nobody")->pw_uid;
+  std::string fallback = d.dir / ("tmp/runtime-" + std::string(::getpwuid(::geteuid())->pw_name));
+  fs::create_directories(fallback);
+  ASSERT_EQ(::chown((d.dir / "run").c_str(), nobody, -1), 0);
+  ASSERT_EQ(::chown(fallback.c_str(), nobody, -1), 0);
+  auto env = d.env();
+  env["TMPDIR"] = d.dir / "tmp";
+  auto r = runProgram({builtProgram("assistant/TolvaneA")}, env, 20);
+  EXPECT_EQ(r.exitStatus, 1);
+  // Qt's own start-up may warn about the folders too; the assistant says it once.
+  auto box = r.err.find("message box: title \"Tolvane Assistent\" text \"Kein sicherer Laufzeitordner");
+  ASSERT_NE(box, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("message box:", box + 1), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("icon error answer OK\n", box), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(fallback), std::string::npos) << "it names the folder: " << r.err;
+  EXPECT_FALSE(fs::exists(d.dir / "home/.local/share/tolvane/registry.reg")) << "it ended before anything else";
 }

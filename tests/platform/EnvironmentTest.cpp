@@ -5,8 +5,12 @@
 
 using namespace tolvane;
 
+namespace {
+const UserFolders kFolders{"/home/u", "/home/u/.config", "/home/u/.local/share", "/home/u/Desktop"};
+}
+
 TEST(SystemEnvironment, NamesMatchWithoutCaseAndExactSpellingWins) {
-  SystemEnvironment env({"ProgramFiles=/opt/p", "tolvaneworkingdir=/spool", "Path=/a", "PATH=/b"});
+  SystemEnvironment env({"ProgramFiles=/opt/p", "tolvaneworkingdir=/spool", "Path=/a", "PATH=/b"}, kFolders);
   EXPECT_EQ(env.get("programfiles"), "/opt/p");
   EXPECT_EQ(env.get("TolvaneWorkingDir"), "/spool");
   EXPECT_EQ(env.get("PATH"), "/b");
@@ -15,21 +19,22 @@ TEST(SystemEnvironment, NamesMatchWithoutCaseAndExactSpellingWins) {
 }
 
 TEST(SystemEnvironment, WindowsVariablesGetLinuxDefaults) {
-  SystemEnvironment env({"HOME=/home/u"});
+  SystemEnvironment env({"HOME=/elsewhere"}, kFolders);
   EXPECT_EQ(env.get("windir"), "/home/u/.config/tolvane");
   EXPECT_EQ(env.get("programfiles"), "/home/u/.local/share/tolvane/programs");
   EXPECT_EQ(env.get("userprofile"), "/home/u");
   EXPECT_EQ(env.get("OS"), "Windows_NT");
 }
 
-TEST(SystemEnvironment, DefaultsFollowXdgFolders) {
-  SystemEnvironment env({"HOME=/home/u", "XDG_CONFIG_HOME=/cfg", "XDG_DATA_HOME=/data"});
+TEST(SystemEnvironment, DefaultsFollowTheUserFolders) {
+  SystemEnvironment env({}, UserFolders{"/h", "/cfg", "/data/", "/h/Desktop"});
   EXPECT_EQ(env.get("WINDIR"), "/cfg/tolvane");
   EXPECT_EQ(env.get("programfiles"), "/data/tolvane/programs");
+  EXPECT_EQ(env.get("UserProfile"), "/h");
 }
 
 TEST(SystemEnvironment, ASetVariableWinsOverItsDefault) {
-  SystemEnvironment env({"HOME=/home/u", "os=Windows_95", "windir=/w"});
+  SystemEnvironment env({"HOME=/home/u", "os=Windows_95", "windir=/w"}, kFolders);
   EXPECT_EQ(env.get("os"), "Windows_95");
   EXPECT_EQ(env.get("windir"), "/w");
 }

@@ -1,22 +1,130 @@
 #include <gtest/gtest.h>
-
-#include "TempDir.h"
-#include "platform/linux/SingleInstance.h"
-
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/SystemUserFolders.h"
+
 using namespace tolvane;
+using tolvane::test::ScopedEnv;
+using tolvane::test::TempDir;
+namespace fs = std::filesystem;
 
 TEST(SingleInstance, ASecondHolderIsRefusedUntilTheFirstEnds) {
-  tolvane::test::TempDir t;
+  TempDir t;
   auto first = SingleInstanceLock::acquire(t / "TolvaneA.lock");
   ASSERT_TRUE(first);
-  EXPECT_FALSE(SingleInstanceLock::acquire(t / "TolvaneA.lock"));
-  first.reset();
-  EXPECT_TRUE(SingleInstanceLock::acquire(t / "TolvaneA.lock"));
+  ASSERT_TRUE(*first);
+  auto second = SingleInstanceLock::acquire(t / "TolvaneA.lock");
+  ASSERT_TRUE(second) << "another holder is an answer, not a failure";
+  EXPECT_FALSE(*second);
+  first = std::unique_ptr<SingleInstanceLock>();
+  auto third = SingleInstanceLock::acquire(t / "TolvaneA.lock");
+  ASSERT_TRUE(third);
+  EXPECT_TRUE(*third);
 }
 
-TEST(SingleInstance, RuntimeDirFallsBackToAPrivateTempFolder) {
-  EXPECT_EQ(runtimeDir("/run/user/1"), ::access("/run/user/1", W_OK) == 0 ? "/run/user/1" : runtimeDir(""));
-  EXPECT_NE(runtimeDir("").find("/tmp/tolvane-"), std::string::npos);
+TEST(SingleInstance, ALockFileThatCantBeOpenedIsAFailureAndNoLinkIsFollowed) {
+  TempDir t;
+  EXPECT_FALSE(SingleInstanceLock::acquire(t / "missing/TolvaneA.lock"));
+  fs::create_directory(t / "dir.lock");
+  EXPECT_FALSE(SingleInstanceLock::acquire(t / "dir.lock"));
+  t.write("victim", "keep");
+  fs::create_symlink(t / "victim", t / "TolvaneA.lock");
+  auto planted = SingleInstanceLock::acquire(t / "TolvaneA.lock");
+  ASSERT_FALSE(planted);
+  EXPECT_EQ(planted.failure().subject, t / "TolvaneA.lock");
+  fs::create_symlink(t / "nowhere", t / "dangling.lock");
+  EXPECT_FALSE(SingleInstanceLock::acquire(t / "dangling.lock"));
+  EXPECT_FALSE(fs::exists(t / "nowhere")) << "nothing is created through a link";
+  EXPECT_EQ(t.read("victim"), "keep");
+}
+
+namespace {
+
+// A home for one case: the temp folder (TMPDIR) in which Qt's fallback
+// runtime-<user> lies, and a folder for XDG_RUNTIME_DIR.
+struct RuntimeCase {
+  const char* what;
+  std::function<std::string(TempDir&)> prepare;  // makes the folders; gives XDG_RUNTIME_DIR
+  bool fallbackTaken;                            // runtime-<user> left free for the fallback
+  bool safe;                                     // a folder comes back
+  const char* reason;                            // words of a refusal
+};
+
+std::string userName() { return ::getpwuid(::geteuid())->pw_name; }
+uid_t nobody() { return ::getpwnam("nobody")->pw_uid; }
+
+void makeFolder(const std::string& path, fs::perms mode, uid_t owner) {
+  fs::create_directory(path);
+  fs::permissions(path, mode);
+  ASSERT_EQ(::chown(path.c_str(), owner, -1), 0);
+}
+
+}  // namespace
+
+TEST(PrivateRuntimeFolder, OnlyAFolderOfThisUserAloneIsTaken) {
+  if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
+  const auto own = fs::perms::owner_all;
+  const RuntimeCase cases[] = {
+      {"its own 0700 folder", [&](TempDir& t) { makeFolder(t / "run", own, ::geteuid()); return t / "run"; }, true,
+       true, ""},
+      {"a missing folder, made 0700", [](TempDir& t) { return t / "new"; }, true, true, ""},
+      {"another user's folder, fallback taken",
+       [&](TempDir& t) { makeFolder(t / "run", own, nobody()); return t / "run"; }, true, false, "not owned"},
+      {"another user's folder, fallback free",
+       [&](TempDir& t) { makeFolder(t / "run", own, nobody()); return t / "run"; }, false, true, ""},
+      {"mode 0755", [&](TempDir& t) { makeFolder(t / "run", fs::perms(0755), ::geteuid()); return t / "run"; }, true,
+       false, "wrong permissions"},
+      {"a link to its own folder",
+       [&](TempDir& t) {
+         makeFolder(t / "run", own, ::geteuid());
+         fs::create_directory_symlink(t / "run", t / "link");
+         return t / "link";
+       },
+       true, false, "not a directory"},
+      {"unset, a FIFO in the fallback's place",
+       [](TempDir& t) {
+         ::mkfifo((t / ("tmp/runtime-" + userName())).c_str(), 0700);
+         return std::string();
+       },
+       false, false, "not a directory"},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    fs::create_directory(t / "tmp");
+    std::string fallback = t / ("tmp/runtime-" + userName());
+    std::string xdg = c.prepare(t);
+    if (c.fallbackTaken) makeFolder(fallback, fs::perms(0755), nobody());
+    ScopedEnv env({{"XDG_RUNTIME_DIR", xdg}, {"TMPDIR", t / "tmp"}});
+    Result<std::string> r = privateRuntimeFolder();
+    ASSERT_EQ(bool(r), c.safe) << c.what << ": " << (r ? *r : r.failure().text());
+    if (!r) {
+      EXPECT_NE(r.failure().text().find(c.reason), std::string::npos) << c.what << ": " << r.failure().text();
+      continue;
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(r->c_str(), &st), 0) << c.what;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what;
+    EXPECT_EQ(st.st_uid, ::geteuid()) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what;
+    EXPECT_TRUE(*r == xdg || *r == fallback) << c.what << ": " << *r;
+  }
+}
+
+TEST(PrivateRuntimeFolder, ARelativeFolderIsRefused) {
+  TempDir t;
+  auto cwd = fs::current_path();
+  fs::current_path(t.path());
+  ScopedEnv env({{"XDG_RUNTIME_DIR", "run"}, {"TMPDIR", t.path()}});
+  Result<std::string> r = privateRuntimeFolder();
+  fs::current_path(cwd);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.failure().text().find("not an absolute path"), std::string::npos) << r.failure().text();
 }

@@ -1,0 +1,39 @@
+// `cmake --install` into a temporary prefix: the distribution folder holds
+// the programs, ready to run, and the site pages beside the assistant. One
+// test, so that no two installs of the build run at once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "ProgramRunner.h"
+#include "TempDir.h"
+
+using namespace tolvane::test;
+namespace fs = std::filesystem;
+
+TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
+  TempDir prefix;
+  auto installed = runProgram({TOLVANE_CMAKE_COMMAND, "--install", TOLVANE_BUILD_DIR, "--prefix", prefix.path()}, {});
+  ASSERT_EQ(installed.exitStatus, 0) << installed.out << installed.err;
+  const std::string dist = prefix / "lib/tolvane/";
+
+  std::set<std::string> entries;
+  for (const auto& e : fs::directory_iterator(dist)) entries.insert(e.path().filename().string());
+  EXPECT_EQ(entries, (std::set<std::string>{"Tolvane", "TolvaneA", "site", "tolvane-print", "tolvane-registry",
+                                            "tolvane-screenshots"}));
+  for (const char* program : {"Tolvane", "TolvaneA", "tolvane-print", "tolvane-registry", "tolvane-screenshots"}) {
+    EXPECT_TRUE(fs::is_regular_file(dist + program)) << program;
+    EXPECT_EQ(::access((dist + program).c_str(), X_OK), 0) << program << " is not executable";
+  }
+  for (const char* page : {"index.html", "tolvane.htm"}) {
+    std::string source = std::string(TOLVANE_SOURCE_DIR) + "/assistant/site/" + page;
+    ASSERT_TRUE(fs::is_regular_file(dist + "site/" + page)) << page;
+    EXPECT_EQ(fs::file_size(dist + "site/" + page), fs::file_size(source)) << page;
+  }
+
+  auto r = runProgram({dist + "tolvane-registry", "path"}, {{"TOLVANE_REGISTRY", "/srv/store.reg"}}, 30);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, "/srv/store.reg\n") << "an installed program runs from there";
+}

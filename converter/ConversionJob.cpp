@@ -9,13 +9,20 @@
 namespace tolvane {
 
 namespace {
-// A quotation mark inside a file name would end the name on Ghostscript's
-// command line and let the rest of the name pass as switches of its own.
-bool fitsOnTheCommandLine(const std::string& name) { return unquoted(name).find('"') == std::string::npos; }
-
-bool isCollectionFile(const std::string& name) {
-  return equalsNoCase(baseName(unquoted(name)), kCollectionFileName);
+// Names that Ghostscript can be given; what is wrong with others goes to
+// standard error.
+bool usableNames(const std::string& input, const std::string& output) {
+  if (input.empty() || output.empty()) {
+    std::cerr << "the command line names no file that can be converted" << std::endl;
+    return false;
+  }
+  if (fitsOnTheCommandLine(input) && fitsOnTheCommandLine(output)) return true;
+  std::cerr << (fitsOnTheCommandLine(input) ? output : input)
+            << ": a file name with a quotation mark can't be handed to Ghostscript" << std::endl;
+  return false;
 }
+
+bool isCollectionFile(const std::string& path) { return equalsNoCase(baseName(path), kCollectionFileName); }
 }  // namespace
 
 std::string Converter::workingDir() {
@@ -23,67 +30,58 @@ std::string Converter::workingDir() {
   return s_.files.resolve(dir).value_or(dir);
 }
 
-// The name as the folder spells it, so that a name typed in another case
-// reaches Ghostscript as it stands on disk; quotation marks are kept.
-std::string Converter::resolvedName(const std::string& name) const {
-  bool quoted = name.size() >= 2 && name.front() == '"';
-  std::string bare = unquoted(name);
-  if (bare.empty()) return name;
-  std::string resolved;
-  if (auto r = s_.files.resolve(bare)) {
-    resolved = *r;
-  } else if (auto dir = s_.files.resolve(dirName(bare)); dir && bare.find('/') != std::string::npos) {
-    resolved = joinPath(*dir, baseName(bare));
-  } else {
-    return name;
-  }
-  return quoted ? "\"" + resolved + "\"" : resolved;
+// The path as the folders spell it, so that a name typed in another case
+// reaches Ghostscript as it stands on disk.
+std::string Converter::resolvedPath(const std::string& path) const {
+  if (path.empty()) return path;
+  if (auto r = s_.files.resolve(path)) return *r;
+  auto dir = path.find('/') != std::string::npos ? s_.files.resolve(dirName(path)) : std::nullopt;
+  return dir ? joinPath(*dir, baseName(path)) : path;
+}
+
+// A name as the status line shows it: in the quotation marks that the
+// caller wrote around the input.
+std::string Converter::shownName(const std::string& path) const {
+  return command_.quoted ? "\"" + path + "\"" : path;
 }
 
 void Converter::CreatePdf() {
-  if (form_ == CommandForm::Empty) {
+  if (command_.form == CommandForm::Empty) {
     message(s_.texts(8), Icon::Information);
     end(kExitFailed);
     return;
   }
-  if (form_ == CommandForm::Quiet) {
-    auto names = quietNamesOf(commandLine_);
-    if (!names || !fitsOnTheCommandLine(names->input) || !fitsOnTheCommandLine(names->output)) {
-      message(s_.texts(7), Icon::Warning);
-      end(kExitFailed);
-      return;
-    }
-    RunGhostscript(resolvedName(names->input), resolvedName(names->output));
-    end(kExitOk);
-    return;
-  }
-  std::string input = resolvedName(inputNameOf(commandLine_));
-  std::string output = outputNameFor(input);
-  if (!fitsOnTheCommandLine(input)) {
-    std::cerr << input << ": a file name with a quotation mark can't be handed to Ghostscript" << std::endl;
+  bool quiet = command_.form == CommandForm::Quiet;
+  std::string input = resolvedPath(command_.input);
+  std::string output = quiet ? resolvedPath(command_.output) : outputNameFor(input);
+  if (!usableNames(input, output)) {
     message(s_.texts(7), Icon::Warning);
     end(kExitFailed);
     return;
   }
-  model_.label1 = s_.texts(57) + output + " aus Datei " + input + "!";
+  if (quiet) {
+    RunGhostscript(input, output);
+    end(kExitOk);
+    return;
+  }
+  model_.label1 = s_.texts(57) + shownName(output) + " aus Datei " + shownName(input) + "!";
   doEvents();
-  std::string inputPath = unquoted(input), outputPath = unquoted(output);
   if (!convertJudged(input, output)) {
     message(s_.texts(7), Icon::Warning);
     end(kExitFailed);
     return;
   }
-  if (lowerText(settings_.DelPs) == "true" && !s_.files.remove(inputPath))
-    std::cerr << inputPath << ": the PostScript file could not be deleted" << std::endl;
-  model_.label1 = outputPath + s_.texts(58);
-  std::cout << "PDF: " << outputPath << std::endl;
+  if (lowerText(settings_.DelPs) == "true" && !s_.files.remove(input))
+    std::cerr << input << ": the PostScript file could not be deleted" << std::endl;
+  model_.label1 = output + s_.texts(58);
+  std::cout << "PDF: " << output << std::endl;
   if (lowerText(settings_.OpenPdf) == "true") {
-    s_.win.ShellOpen(outputPath, SW_SHOWNORMAL, "open");
+    s_.win.ShellOpen(output, SW_SHOWNORMAL, "open");
     end(kExitOk);
     return;
   }
   if (model_.check2) {
-    message(outputPath + s_.texts(73), Icon::Information);
+    message(output + s_.texts(73), Icon::Information);
     end(kExitOk);
     return;
   }
@@ -94,12 +92,11 @@ void Converter::CreatePdf() {
 // this run wrote. An older PDF of the same name waits aside meanwhile, so
 // that a failed run neither passes for a success through it nor destroys it;
 // what a failed run leaves is removed.
-bool Converter::convertJudged(const std::string& input, const std::string& output) {
-  std::string outputPath = unquoted(output);
+bool Converter::convertJudged(const std::string& inputPath, const std::string& outputPath) {
   std::string aside = joinPath(dirName(outputPath), "." + baseName(outputPath) + ".tolvane-previous");
   bool older = s_.files.exists(outputPath) && s_.files.rename(outputPath, aside);
   auto before = s_.files.stamp(outputPath);  // set only when the older PDF could not move
-  GsRun run = RunGhostscript(input, output);
+  GsRun run = RunGhostscript(inputPath, outputPath);
   auto after = s_.files.stamp(outputPath);
   bool made = run.started && run.exitStatus == 0 && after && (!before || *after != *before) && after->size > 0;
   if (!made && after && !before) s_.files.remove(outputPath);
@@ -107,15 +104,17 @@ bool Converter::convertJudged(const std::string& input, const std::string& outpu
   return made;
 }
 
-Converter::GsRun Converter::RunGhostscript(const std::string& inputName, const std::string& outputName) {
+Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const std::string& outputPath) {
   model_.balken1Visible = true;
   model_.balken2Width = kBarFullWidth;
   model_.balken2Visible = true;
   GhostscriptFeatures features = probeGhostscript(s_.processes, settings_.GsPath);
-  std::string readable = isCollectionFile(inputName) ? collectionFolder(workingDir()) : "";
-  std::string line = ghostscriptCommandLine(settings_, outputName, inputName, features, readable);
-  auto task = s_.processes.start(line, WindowStyle::MinimizedNoFocus);
-  if (!task) std::cerr << "Ghostscript could not be started: " << line << std::endl;
+  std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
+  Quoting quoting = command_.quoted ? Quoting::Always : Quoting::AsNeeded;
+  auto line = ghostscriptCommandLine(settings_, outputPath, inputPath, features, quoting, readable);
+  std::optional<TaskId> task;
+  if (line) task = s_.processes.start(*line, WindowStyle::MinimizedNoFocus);
+  if (!task) std::cerr << "Ghostscript could not be started: " << line.value_or(inputPath) << std::endl;
   doEvents();
   s_.clock.sleep(500);
   doEvents();

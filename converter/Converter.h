@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "CommandLineForms.h"
 #include "Form1Model.h"
 #include "GhostscriptCommand.h"
-#include "JobNames.h"
 #include "Settings.h"
 #include "common/Texte1.h"
 #include "common/WinFunc1.h"
@@ -40,7 +40,7 @@ struct ConverterServices {
 
 class Converter {
  public:
-  Converter(ConverterServices services, std::string commandLine);
+  Converter(ConverterServices services, ConverterCommand command);
 
   void startUp();
 
@@ -72,14 +72,14 @@ class Converter {
     bool started = false;
     std::optional<int> exitStatus;
   };
-  GsRun RunGhostscript(const std::string& inputName, const std::string& outputName);
-  bool convertJudged(const std::string& input, const std::string& output);
+  GsRun RunGhostscript(const std::string& inputPath, const std::string& outputPath);
+  bool convertJudged(const std::string& inputPath, const std::string& outputPath);
   std::string workingDir();
-  std::string resolvedName(const std::string& name) const;
+  std::string resolvedPath(const std::string& path) const;
+  std::string shownName(const std::string& path) const;
 
   ConverterServices s_;
-  std::string commandLine_;
-  CommandForm form_;
+  ConverterCommand command_;
   Settings settings_;
   SettingsFile settingsFile_;
   Form1Model model_;

@@ -1,4 +1,5 @@
-// Start-up, the countdown and the window's events.
+// Start-up: the texts, the settings, the Ghostscript check, the controls set
+// from the settings and the command form on the window.
 #include <iostream>
 
 #include "Converter.h"
@@ -6,10 +7,9 @@
 
 namespace tolvane {
 
-Converter::Converter(ConverterServices services, std::string commandLine)
+Converter::Converter(ConverterServices services, ConverterCommand command)
     : s_(std::move(services)),
-      commandLine_(std::move(commandLine)),
-      form_(classify(commandLine_)),
+      command_(std::move(command)),
       settingsFile_(s_.files, joinPath(s_.env.get("windir"), "Tolvane.ini")) {}
 
 void Converter::doEvents() {
@@ -44,7 +44,7 @@ void Converter::startUp() {
   doEvents();
   // Configuration mode has no file to convert: it waits for the user to
   // save, whatever the settings say about running automatically.
-  if (settings_.AutoRun == "true" && form_ != CommandForm::Config) countdown();
+  if (settings_.AutoRun == "true" && command_.form != CommandForm::Config) countdown();
 }
 
 void Converter::loadSettings() {
@@ -84,17 +84,17 @@ void Converter::applySettingsToControls() {
 }
 
 void Converter::applyCommandForm() {
-  switch (form_) {
+  switch (command_.form) {
     case CommandForm::Empty:
       model_.label1 = s_.texts(54);
       break;
     case CommandForm::Quiet:
-      model_.label1 = s_.texts(55) + commandLine_.substr(5);
+      model_.label1 = s_.texts(55) + command_.shown;
       model_.check1Enabled = false;
       model_.check3Enabled = false;
       break;
     case CommandForm::AutoRun:
-      model_.label1 = s_.texts(56) + commandLine_.substr(0, autoRunSwitchAt(commandLine_));
+      model_.label1 = s_.texts(56) + command_.shown;
       settings_.AutoRun = "true";
       clickCheck(2, true);
       break;
@@ -103,89 +103,8 @@ void Converter::applyCommandForm() {
       model_.command1Enabled = false;
       break;
     case CommandForm::File:
-      model_.label1 = s_.texts(56) + commandLine_;
+      model_.label1 = s_.texts(56) + command_.shown;
       break;
-  }
-}
-
-void Converter::countdown() {
-  ++model_.broughtToTop;
-  model_.balken1Visible = true;
-  model_.balken2Colour = kBarLightRed;
-  model_.balken2Visible = true;
-  model_.check2Caption = CaptionColour::Red;
-  const double w = model_.balken2Width;
-  for (int i = 1; i <= 100; ++i) {
-    doEvents();
-    s_.clock.sleep(25);
-    doEvents();
-    if (!model_.balken2Visible) break;
-    model_.balken2Width = w - i * w / 100;
-  }
-  model_.balken1Visible = false;
-  model_.balken2Colour = kBarBlue;
-  model_.balken2Visible = false;
-  if (settings_.AutoRun == "true") clickCommand1();
-}
-
-void Converter::clickCommand1() {
-  model_.command1Enabled = model_.command2Enabled = model_.command3Enabled = false;
-  CreatePdf();
-}
-
-void Converter::clickCommand2() { end(kExitOk); }
-void Converter::closeWindow() { end(kExitOk); }
-
-void Converter::clickCommand3() {
-  if (!settingsFile_.write(settings_)) {
-    message("Die Einstellungen konnten nicht gespeichert werden: " + settingsFile_.path(), Icon::Warning);
-  }
-  if (!model_.command1Enabled) end(kExitOk);
-}
-
-void Converter::clickCommand4() { message(s_.texts(9), Icon::Information); }
-
-void Converter::selectOption(int n) {
-  static const char* const values[] = {"300", "600", "1200", "1.2", "1.3", "1.4"};
-  if (n < 4 || n > 9) return;
-  if (n <= 6) {
-    model_.fontResOption = n;
-    settings_.PdfFontRes = values[n - 4];
-  } else {
-    model_.versionOption = n;
-    settings_.PdfVersion = values[n - 4];
-  }
-}
-
-void Converter::pressQuality(int n) {
-  if (n == 10) {
-    selectOption(4);
-    selectOption(7);
-    settings_.PdfQuality = "printer";
-  } else if (n == 11 || n == 12) {
-    selectOption(5);
-    selectOption(8);
-    settings_.PdfQuality = n == 11 ? "printer" : "prepress";
-  }
-}
-
-void Converter::selectQuality(int n) { model_.qualityOption = n; }
-
-void Converter::clickCheck(int n, bool ticked) {
-  const char* value = ticked ? "true" : "false";
-  if (n == 1) {
-    model_.check1 = ticked;
-    settings_.OpenPdf = value;
-  } else if (n == 3) {
-    model_.check3 = ticked;
-    settings_.DelPs = value;
-  } else if (n == 2) {
-    model_.check2 = ticked;
-    settings_.AutoRun = value;
-    model_.balken1Visible = false;
-    model_.balken2Colour = kBarBlue;
-    model_.balken2Visible = false;
-    model_.check2Caption = CaptionColour::ButtonText;
   }
 }
 

@@ -18,23 +18,27 @@ GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gs
   return f;
 }
 
-std::string commandLineName(const std::string& name) {
-  if (name.size() < 2 || name.front() != '"' || name.back() != '"') return name;
-  std::string inner = name.substr(1, name.size() - 2);
+bool fitsOnTheCommandLine(const std::string& path) { return path.find('"') == std::string::npos; }
+
+std::string commandLineName(const std::string& path, Quoting quoting) {
+  bool quote = quoting == Quoting::Always || path.empty() || path.find_first_of(" \t") != std::string::npos;
+  if (!quote) return path;
   std::size_t slashes = 0;
-  while (slashes < inner.size() && inner[inner.size() - 1 - slashes] == '\\') ++slashes;
-  return "\"" + inner + std::string(slashes, '\\') + "\"";
+  while (slashes < path.size() && path[path.size() - 1 - slashes] == '\\') ++slashes;
+  return "\"" + path + std::string(slashes, '\\') + "\"";
 }
 
-std::string ghostscriptCommandLine(const Settings& s, const std::string& outputName, const std::string& inputName,
-                                   const GhostscriptFeatures& gs, const std::string& readableFolder) {
+std::optional<std::string> ghostscriptCommandLine(const Settings& s, const std::string& outputPath,
+                                                  const std::string& inputPath, const GhostscriptFeatures& gs,
+                                                  Quoting quoting, const std::string& readableFolder) {
+  if (!fitsOnTheCommandLine(outputPath) || !fitsOnTheCommandLine(inputPath)) return std::nullopt;
   std::string line = s.GsPath + " " + s.GsParam;
   if (gs.permitFileRead && !readableFolder.empty())
     line += joinArguments({"--permit-file-read=" + readableFolder}) + " ";
   line += " -dPDFSETTINGS=/" + s.PdfQuality + " -dCompatibilityLevel#" + s.PdfVersion + " -r" + s.PdfFontRes +
           " -dGreyImageResolution=" + s.PdfImageRes + " -dColorImageResolution=" + s.PdfImageRes +
-          " -sOutputFile#" + commandLineName(outputName) + (gs.setpdfwrite ? " -c .setpdfwrite -f " : " -f ") +
-          commandLineName(inputName);
+          " -sOutputFile#" + commandLineName(outputPath, quoting) +
+          (gs.setpdfwrite ? " -c .setpdfwrite -f " : " -f ") + commandLineName(inputPath, quoting);
   return line;
 }
 

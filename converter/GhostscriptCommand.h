@@ -1,6 +1,7 @@
 #pragma once
 // The Ghostscript command line of a conversion, and what the Ghostscript in
 // use understands of it.
+#include <optional>
 #include <string>
 
 #include "Settings.h"
@@ -21,14 +22,30 @@ struct GhostscriptFeatures {
 // can't be asked.
 GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath);
 
-// A quoted name as it goes on the command line: backslashes at its end are
-// doubled, so that the closing quotation mark still closes it.
-std::string commandLineName(const std::string& name);
+// How a name goes on the command line: in quotation marks only where it
+// needs them (a blank, a tab, or nothing at all), or always, as the caller
+// of the converter wrote it.
+enum class Quoting { AsNeeded, Always };
+
+// A quotation mark inside a path would end the name on the command line and
+// let the rest of it pass as switches of its own: such a path can't be handed
+// over.
+bool fitsOnTheCommandLine(const std::string& path);
+
+// A plain path as it goes on the command line, so that splitArguments gives
+// it back intact: when quoted, the backslashes at its end are doubled, so that
+// the closing quotation mark still closes it. The path fits on the command
+// line.
+std::string commandLineName(const std::string& path, Quoting quoting);
 
 // The command line, piece by piece: the path, the fixed switches, the
-// settings, the output name, the input name behind "-f". readableFolder, when
-// not empty and supported, is a folder that the input may read from.
-std::string ghostscriptCommandLine(const Settings& s, const std::string& outputName, const std::string& inputName,
-                                   const GhostscriptFeatures& gs, const std::string& readableFolder = "");
+// settings, the output path, the input path behind "-f"; the two paths are
+// quoted here and nowhere else. readableFolder, when not empty and
+// supported, is a folder that the input may read from. nullopt when a path
+// doesn't fit on the command line.
+std::optional<std::string> ghostscriptCommandLine(const Settings& s, const std::string& outputPath,
+                                                  const std::string& inputPath, const GhostscriptFeatures& gs,
+                                                  Quoting quoting = Quoting::AsNeeded,
+                                                  const std::string& readableFolder = "");
 
 }  // namespace tolvane

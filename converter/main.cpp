@@ -12,8 +12,9 @@
 using namespace tolvane;
 
 int main(int argc, char** argv) {
-  // The command line as one text, rebuilt before Qt takes its own options.
-  std::string commandLine = converterCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  // The command line as one text, rebuilt before Qt takes its own options,
+  // and parsed here once: the converter works on its form and plain paths.
+  ConverterCommand command = parseCommand(converterCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
   GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
   prepareQtPlatform(mode, SystemEnvironment::fromProcess());
   QApplication app(argc, argv);
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::exit(code);
   };
-  Converter converter(services, commandLine);
+  Converter converter(services, command);
   window.connectTo(converter);
   converter.startUp();
   if (mode.unattended) {

@@ -6,24 +6,7 @@
 #include <algorithm>
 
 using namespace tolvane;
-using tolvane::test::ConverterFixture;
-
-namespace {
-// A fixture with a settings file and a PostScript file "Brief.ps".
-struct Job : ConverterFixture {
-  explicit Job(const std::string& extraSettings = "") {
-    settingsFile(extraSettings);
-    dir.write("Brief.ps", "%!PS\n");
-  }
-  std::string ps() const { return dir / "Brief.ps"; }
-  std::string pdf() const { return dir / "Brief.pdf"; }
-  int convert(const std::string& commandLine) {
-    int code = start(commandLine);
-    if (code != -1) return code;
-    return run([&] { converter->clickCommand1(); });
-  }
-};
-}  // namespace
+using tolvane::test::Job;
 
 TEST(ConversionJob, SuccessDeletesThePostScriptAndOpensThePdf) {
   Job j;
@@ -158,23 +141,27 @@ TEST(ConversionJob, NamesInAnotherCaseReachGhostscriptAsOnDisk) {
   EXPECT_FALSE(j.files.exists(j.ps()));
 }
 
-TEST(ConversionJob, QuietFormEndsRightAfterGhostscript) {
-  Job j;
-  j.ghostscriptWrites(1, 0, false);
-  EXPECT_EQ(j.convert("/q /o " + (j.dir / "out.pdf") + " " + j.ps()), kExitOk);
-  ASSERT_EQ(j.processes.started().size(), 1u);
-  EXPECT_NE(j.processes.started()[0].commandLine.find("-sOutputFile#" + (j.dir / "out.pdf") + " -f " + j.ps()),
-            std::string::npos);
-  EXPECT_TRUE(j.boxes.shown().empty());
-  EXPECT_TRUE(j.files.exists(j.ps()));
-  EXPECT_TRUE(j.processes.detached().empty());
-}
-
-TEST(ConversionJob, QuietFormWithoutPdfNameSaysSo) {
-  Job j;
-  EXPECT_EQ(j.convert("/q /o out.ps in.ps"), kExitFailed);
-  EXPECT_EQ(j.lastMessage(), j.texts(7));
-  EXPECT_TRUE(j.processes.started().empty());
+// The auto-run form as the assistant and the converter's own text give it:
+// the status line shows the quoted names, Ghostscript gets the plain paths,
+// and the files are handled under their plain names.
+TEST(ConversionJob, AutoRunPathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
+  for (std::string name : {"a b/Mein Brief.ps", "alice/Brief.ps", "x/Brief \\.ps"}) {
+    Job j("openpdf = false\r\n");
+    j.dir.write(name, "%!PS\n");
+    std::string ps = j.dir / name, pdf = outputNameFor(ps);
+    j.ghostscriptWrites();
+    std::string status;
+    j.clock.at(2600, [&] { status = j.converter->model().label1; });  // the countdown is over, Ghostscript runs
+    EXPECT_EQ(j.start(converterCommandLine({ps, "/a"})), kExitOk) << name;
+    EXPECT_EQ(status, "Erzeuge \"" + pdf + "\" aus Datei \"" + ps + "\"!");
+    ASSERT_EQ(j.processes.started().size(), 1u) << name;
+    auto args = splitArguments(j.processes.started()[0].commandLine);
+    EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + pdf) << j.processes.started()[0].commandLine;
+    EXPECT_EQ(args.back(), ps) << j.processes.started()[0].commandLine;
+    EXPECT_EQ(j.lastMessage(), pdf + " wurde erstellt!") << name;
+    EXPECT_TRUE(j.files.exists(pdf)) << name;
+    EXPECT_FALSE(j.files.exists(ps)) << name;
+  }
 }
 
 TEST(ConversionJob, TheCollectionFileMayReadTheSpoolFolder) {
@@ -202,7 +189,9 @@ TEST(ConversionJob, AQuotationMarkInANameAddsNoSwitchesToGhostscript) {
     EXPECT_TRUE(j.files.exists(j.dir / name)) << "kept";
     for (const auto& started : j.startedLines()) {
       auto args = splitArguments(started);
-      EXPECT_EQ(std::count_if(args.begin(), args.end(), [](const std::string& a) { return a.find("OutputFile") != std::string::npos; }), 1) << started;
+      auto outputs = std::count_if(args.begin(), args.end(),
+                                   [](const std::string& a) { return a.find("OutputFile") != std::string::npos; });
+      EXPECT_EQ(outputs, 1) << started;
       for (const auto& a : args) EXPECT_NE(a, "-sOutputFile#evil.pdf") << started;
     }
     EXPECT_FALSE(j.files.exists(j.dir / "evil.pdf"));

@@ -50,7 +50,7 @@ struct ConverterFixture : FakeServices {
     ConverterServices s{texts, files, processes, clock, boxes, env, registry, win};
     s.showDownloadWindow = [this] { ++downloadWindows; };
     s.end = [](int code) { throw ProgramEnded{code}; };
-    converter = std::make_unique<Converter>(s, commandLine);
+    converter = std::make_unique<Converter>(s, parseCommand(commandLine));
     return *converter;
   }
 
@@ -60,6 +60,24 @@ struct ConverterFixture : FakeServices {
   }
 
   std::string lastMessage() const { return boxes.shown().empty() ? "" : boxes.shown().back().text; }
+};
+
+// A converter with a settings file and a PostScript file "Brief.ps", ready
+// to convert.
+struct Job : ConverterFixture {
+  explicit Job(const std::string& extraSettings = "") {
+    settingsFile(extraSettings);
+    dir.write("Brief.ps", "%!PS\n");
+  }
+  std::string ps() const { return dir / "Brief.ps"; }
+  std::string pdf() const { return dir / "Brief.pdf"; }
+  // Starts the converter and, when the start-up leaves the window waiting,
+  // clicks "&PDF erstellen"; the exit code, or -1 when the window stays.
+  int convert(const std::string& commandLine) {
+    int code = start(commandLine);
+    if (code != -1) return code;
+    return run([&] { converter->clickCommand1(); });
+  }
 };
 
 }  // namespace tolvane::test

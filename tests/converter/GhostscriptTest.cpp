@@ -46,7 +46,9 @@ TEST(GhostscriptLocator, WithoutTheKeyGsIsFoundOnThePath) {
 
 TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {
   Settings s = Settings::defaults("C:\\gs\\gswin32c.exe");
-  EXPECT_EQ(ghostscriptCommandLine(s, "\"/h/u/Brief.pdf\"", "\"/h/u/Brief.ps\"", GhostscriptFeatures{true, false}),
+  EXPECT_EQ(ghostscriptCommandLine(s, "/h/u/Brief.pdf", "/h/u/Brief.ps", GhostscriptFeatures{true, false},
+                                   Quoting::Always)
+                .value_or("refused"),
             "C:\\gs\\gswin32c.exe -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -dConvertCMYKImagesToRGB#false "
             "-dAutoRotatePages#/PageByPage  -dPDFSETTINGS=/prepress -dCompatibilityLevel#1.3 -r600 "
             "-dGreyImageResolution=600 -dColorImageResolution=600 -sOutputFile#\"/h/u/Brief.pdf\" -c .setpdfwrite "
@@ -56,13 +58,16 @@ TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {
 TEST(GhostscriptCommand, GhostscriptTenDropsSetpdfwriteAndMayReadTheSpoolFolder) {
   Settings s = Settings::defaults("/usr/bin/gs");
   GhostscriptFeatures ten{false, true};
-  std::string line = ghostscriptCommandLine(s, "/o.pdf", "/i.ps", ten);
+  std::string line = ghostscriptCommandLine(s, "/o.pdf", "/i.ps", ten).value_or("refused");
   EXPECT_TRUE(line.ends_with(" -sOutputFile#/o.pdf -f /i.ps")) << line;
   EXPECT_EQ(line.find(".setpdfwrite"), std::string::npos);
   EXPECT_EQ(line.find("permit"), std::string::npos);
-  std::string multi = ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", ten, "/spool dir/");
+  std::string multi =
+      ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", ten, Quoting::AsNeeded, "/spool dir/").value_or("");
   EXPECT_NE(multi.find("/PageByPage \"--permit-file-read=/spool dir/\"  -dPDFSETTINGS"), std::string::npos) << multi;
-  std::string old = ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", GhostscriptFeatures{true, false}, "/spool/");
+  std::string old = ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", GhostscriptFeatures{true, false},
+                                           Quoting::AsNeeded, "/spool/")
+                        .value_or("refused");
   EXPECT_EQ(old.find("permit"), std::string::npos);
 }
 
@@ -71,7 +76,7 @@ TEST(GhostscriptCommand, OddSettingsGoInAsTheyAre) {
   s.PdfImageRes = "";
   s.PdfQuality = "Printer";
   s.GsParam = "-q";
-  std::string line = ghostscriptCommandLine(s, "o.pdf", "i.ps", GhostscriptFeatures{false, true});
+  std::string line = ghostscriptCommandLine(s, "o.pdf", "i.ps", GhostscriptFeatures{false, true}).value_or("refused");
   EXPECT_EQ(line, "/usr/bin/gs -q -dPDFSETTINGS=/Printer -dCompatibilityLevel#1.3 -r600 -dGreyImageResolution= "
                   "-dColorImageResolution= -sOutputFile#o.pdf -f i.ps");
 }
@@ -101,11 +106,41 @@ TEST(GhostscriptCommand, ProbeOfTheRealGhostscript) {
 
 TEST(GhostscriptCommand, ANameEndingInABackslashStaysOneArgument) {
   Settings s = Settings::defaults("/usr/bin/gs");
-  std::string line = ghostscriptCommandLine(s, "\"/h/dir\\x.pdf\\\"", "\"/h/dir\\x.ps\\\"", GhostscriptFeatures{false, true});
+  std::string line = ghostscriptCommandLine(s, "/h/dir\\x.pdf\\", "/h/dir\\x.ps\\", GhostscriptFeatures{false, true},
+                                            Quoting::Always)
+                         .value_or("refused");
   EXPECT_TRUE(line.ends_with("-sOutputFile#\"/h/dir\\x.pdf\\\\\" -f \"/h/dir\\x.ps\\\\\"")) << line;
   auto args = splitArguments(line);
   EXPECT_EQ(args[args.size() - 3], "-sOutputFile#/h/dir\\x.pdf\\");
   EXPECT_EQ(args.back(), "/h/dir\\x.ps\\");
-  EXPECT_EQ(commandLineName("/plain.ps"), "/plain.ps");
-  EXPECT_EQ(commandLineName("\"/h/a b.ps\""), "\"/h/a b.ps\"");
+  struct Case { const char* path; Quoting quoting; const char* onTheLine; };
+  for (auto c : {Case{"/plain.ps", Quoting::AsNeeded, "/plain.ps"}, Case{"/plain.ps", Quoting::Always, "\"/plain.ps\""},
+                 Case{"/h/a b.ps", Quoting::AsNeeded, "\"/h/a b.ps\""}, Case{"/h/x\\", Quoting::AsNeeded, "/h/x\\"},
+                 Case{"/h/a b\\", Quoting::AsNeeded, "\"/h/a b\\\\\""}, Case{"", Quoting::AsNeeded, "\"\""}})
+    EXPECT_EQ(commandLineName(c.path, c.quoting), c.onTheLine) << c.path;
+}
+
+// Whatever a path holds, Ghostscript gets it back as one argument, quoted as
+// the caller wrote it or only where needed.
+TEST(GhostscriptCommand, EveryPathComesBackIntactFromTheWindowsArgumentRules) {
+  Settings s = Settings::defaults("/usr/bin/gs");
+  for (Quoting q : {Quoting::AsNeeded, Quoting::Always}) {
+    for (std::string path : {"/tmp/ab dir/in.ps", "/home/alice/in.ps", "/tmp/a b/in.ps", "/t/tab\there.ps",
+                             "/t/back\\slash\\", "/t/blank and back\\\\", "/t/Relatório Ärger.prn", "/t/-f x.ps",
+                             "/t/it's.ps"}) {
+      std::string out = path + ".pdf";
+      auto line = ghostscriptCommandLine(s, out, path, GhostscriptFeatures{false, true}, q);
+      ASSERT_TRUE(line) << path;
+      auto args = splitArguments(*line);
+      ASSERT_GE(args.size(), 3u) << *line;
+      EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + out) << *line;
+      EXPECT_EQ(args[args.size() - 2], "-f") << *line;
+      EXPECT_EQ(args.back(), path) << *line;
+    }
+  }
+  for (std::string name : {"/t/x\" -sOutputFile#evil.pdf \"y.ps", "/t/x\"y.ps"}) {
+    EXPECT_FALSE(ghostscriptCommandLine(s, "/t/o.pdf", name, GhostscriptFeatures{false, true})) << name;
+    EXPECT_FALSE(ghostscriptCommandLine(s, name + ".pdf", "/t/i.ps", GhostscriptFeatures{false, true}, Quoting::Always))
+        << name;
+  }
 }

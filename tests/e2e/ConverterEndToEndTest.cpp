@@ -40,7 +40,7 @@ int pages(const std::string& pdf) {
 TEST(ConverterEndToEnd, AutoRunMakesThePdfBesideThePostScript) {
   struct Case { const char* name; };
   for (auto c : {Case{"Brief.ps"}, Case{"Mein Brief (v2).ps"}, Case{"Relatório Ärger.prn"}, Case{"BRIEF.PS"},
-                 Case{"it's.ps"}}) {
+                 Case{"it's.ps"}, Case{"a b/alice.ps"}}) {
     Home h;
     h.dir.write(c.name, postScript({"Erste Seite", "Zweite Seite"}));
     auto r = h.tolvane({h.dir / c.name, "/a"});
@@ -114,16 +114,33 @@ TEST(ConverterEndToEnd, TheCollectionFileRunsTheJobsOfTheSpoolFolder) {
   EXPECT_FALSE(h.exists("out/MultiDoc.pdf")) << "a failed run leaves no half PDF behind";
 }
 
+// The quiet form runs by itself only when the settings say so.
+const char* const kQuietSettings =
+    "gswin32c = /usr/bin/gs\r\nparam = -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite \r\nAutoRun = true\r\n"
+    "PdfQuality = printer\r\nPdfVersion = 1.4\r\nPdfFontRes = 300\r\nPdfImageRes = 300\r\nDelPs = true\r\n"
+    "openpdf = true\r\n";
+
 TEST(ConverterEndToEnd, QuietFormWritesTheNamedPdf) {
   Home h;
   h.dir.write("in.ps", postScript({"quiet"}));
-  // The quiet form runs by itself only when the settings say so.
-  h.dir.write("home/.config/tolvane/Tolvane.ini", "gswin32c = /usr/bin/gs\r\nparam = -q -dSAFER -dNOPAUSE -dBATCH "
-              "-sDEVICE#pdfwrite \r\nAutoRun = true\r\nPdfQuality = printer\r\nPdfVersion = 1.4\r\n"
-              "PdfFontRes = 300\r\nPdfImageRes = 300\r\nDelPs = true\r\nopenpdf = true\r\n");
+  h.dir.write("home/.config/tolvane/Tolvane.ini", kQuietSettings);
   auto r = h.tolvane({"/q", "/o", h.dir / "OUT.pdf", h.dir / "IN.ps"});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(pages(h.dir / "out.pdf"), 1);
   EXPECT_TRUE(h.exists("in.ps")) << "the quiet form deletes nothing";
   EXPECT_EQ(r.err.find("open:"), std::string::npos) << "and opens nothing";
+}
+
+TEST(ConverterEndToEnd, QuietFormTakesPathsWithABlankAndWithTheSwitch) {
+  for (std::string folder : {"ab dir", "alice", "a b/x"}) {
+    Home h;
+    h.dir.write(folder + "/in.ps", postScript({"quiet one", "quiet two"}));
+    h.dir.write("home/.config/tolvane/Tolvane.ini", kQuietSettings);
+    auto r = h.tolvane({"/q", "/o", h.dir / (folder + "/out.pdf"), h.dir / (folder + "/in.ps")});
+    EXPECT_EQ(r.exitStatus, 0) << folder << "\n" << r.err;
+    EXPECT_EQ(r.err.find("Kein PDF erstellt."), std::string::npos) << folder << "\n" << r.err;
+    EXPECT_EQ(pages(h.dir / (folder + "/out.pdf")), 2) << folder;
+    EXPECT_NE(toolOutput({"pdftotext", h.dir / (folder + "/out.pdf"), "-"}).find("quiet two"), std::string::npos);
+    EXPECT_TRUE(h.exists(folder + "/in.ps")) << folder;
+  }
 }

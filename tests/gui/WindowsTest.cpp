@@ -39,7 +39,7 @@ struct WindowFixture : tolvane::test::ConverterFixture {
     s.applyTexts = [this] { window->applyTexts(); };
     s.render = [this](const Form1Model& m) { window->render(m); };
     s.end = [](int code) { throw tolvane::test::ProgramEnded{code}; };
-    converter = std::make_unique<Converter>(s, "\"/h/Brief.ps\"");
+    converter = std::make_unique<Converter>(s, parseCommand("\"/h/Brief.ps\""));
     window->connectTo(*converter);
     converter->startUp();
   }

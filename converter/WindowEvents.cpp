@@ -1,0 +1,68 @@
+// The converter window's events: its buttons, options and check boxes, and
+// its closing.
+#include "Converter.h"
+
+namespace tolvane {
+
+void Converter::clickCommand1() {
+  model_.command1Enabled = model_.command2Enabled = model_.command3Enabled = false;
+  CreatePdf();
+}
+
+void Converter::clickCommand2() { end(kExitOk); }
+void Converter::closeWindow() { end(kExitOk); }
+
+void Converter::clickCommand3() {
+  if (!settingsFile_.write(settings_)) {
+    message("Die Einstellungen konnten nicht gespeichert werden: " + settingsFile_.path(), Icon::Warning);
+  }
+  if (!model_.command1Enabled) end(kExitOk);
+}
+
+void Converter::clickCommand4() { message(s_.texts(9), Icon::Information); }
+
+void Converter::selectOption(int n) {
+  static const char* const values[] = {"300", "600", "1200", "1.2", "1.3", "1.4"};
+  if (n < 4 || n > 9) return;
+  if (n <= 6) {
+    model_.fontResOption = n;
+    settings_.PdfFontRes = values[n - 4];
+  } else {
+    model_.versionOption = n;
+    settings_.PdfVersion = values[n - 4];
+  }
+}
+
+void Converter::pressQuality(int n) {
+  if (n == 10) {
+    selectOption(4);
+    selectOption(7);
+    settings_.PdfQuality = "printer";
+  } else if (n == 11 || n == 12) {
+    selectOption(5);
+    selectOption(8);
+    settings_.PdfQuality = n == 11 ? "printer" : "prepress";
+  }
+}
+
+void Converter::selectQuality(int n) { model_.qualityOption = n; }
+
+void Converter::clickCheck(int n, bool ticked) {
+  const char* value = ticked ? "true" : "false";
+  if (n == 1) {
+    model_.check1 = ticked;
+    settings_.OpenPdf = value;
+  } else if (n == 3) {
+    model_.check3 = ticked;
+    settings_.DelPs = value;
+  } else if (n == 2) {
+    model_.check2 = ticked;
+    settings_.AutoRun = value;
+    model_.balken1Visible = false;
+    model_.balken2Colour = kBarBlue;
+    model_.balken2Visible = false;
+    model_.check2Caption = CaptionColour::ButtonText;
+  }
+}
+
+}  // namespace tolvane

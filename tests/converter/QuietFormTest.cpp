@@ -1,0 +1,52 @@
+// The quiet form of the conversion: "/q /o", the PDF, the PostScript file.
+#include <gtest/gtest.h>
+
+#include "ConverterFixture.h"
+#include "base/CommandLine.h"
+
+using namespace tolvane;
+using tolvane::test::Job;
+
+TEST(QuietForm, EndsRightAfterGhostscript) {
+  Job j;
+  j.ghostscriptWrites(1, 0, false);
+  EXPECT_EQ(j.convert("/q /o " + (j.dir / "out.pdf") + " " + j.ps()), kExitOk);
+  ASSERT_EQ(j.processes.started().size(), 1u);
+  EXPECT_NE(j.processes.started()[0].commandLine.find("-sOutputFile#" + (j.dir / "out.pdf") + " -f " + j.ps()),
+            std::string::npos);
+  EXPECT_TRUE(j.boxes.shown().empty());
+  EXPECT_TRUE(j.files.exists(j.ps()));
+  EXPECT_TRUE(j.processes.detached().empty());
+}
+
+TEST(QuietForm, WithoutUsableNamesItSaysSo) {
+  for (std::string tail : {"out.ps in.ps", "out.pdf", "\"out.pdf\" \"\"", "/tmp/x\"y.pdf /tmp/in.ps",
+                           "/tmp/out.pdf /tmp/x\"y.ps"}) {
+    Job j;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(j.convert("/q /o " + tail), kExitFailed) << tail;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(j.lastMessage(), j.texts(7)) << tail;
+    EXPECT_TRUE(j.processes.started().empty()) << tail;
+  }
+}
+
+// The converter's own text quotes a path with a blank or with "/a"; the
+// quiet form takes it back plain, and Ghostscript gets each path intact.
+TEST(QuietForm, PathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
+  for (std::string folder : {"ab dir", "a", "a b", "alice/x"}) {
+    Job j;
+    j.dir.write(folder + "/in.ps", "%!PS\n");
+    std::string in = j.dir / (folder + "/in.ps"), out = j.dir / (folder + "/out.pdf");
+    j.ghostscriptWrites();
+    EXPECT_EQ(j.convert(converterCommandLine({"/q", "/o", out, in})), kExitOk) << folder;
+    EXPECT_TRUE(j.boxes.shown().empty()) << folder;
+    ASSERT_EQ(j.processes.started().size(), 1u) << folder;
+    auto args = splitArguments(j.processes.started()[0].commandLine);
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + out) << j.processes.started()[0].commandLine;
+    EXPECT_EQ(args.back(), in) << j.processes.started()[0].commandLine;
+    EXPECT_TRUE(j.files.exists(out)) << folder;
+    EXPECT_TRUE(j.files.exists(in)) << folder;
+  }
+}

@@ -113,7 +113,7 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputName, const s
   std::string readable = isCollectionFile(inputName) ? workingDir() + "/" : "";
   std::string line = ghostscriptCommandLine(settings_, outputName, inputName, features, readable);
   auto task = s_.processes.start(line, WindowStyle::MinimizedNoFocus);
-  if (!task) std::cerr << "Ghostscript could not be started: " << line << std::endl;
+  if (!task) std::cerr << "Ghostscript could not be started: " << task.failure().text() << "\n  " << line << std::endl;
   doEvents();
   s_.clock.sleep(500);
   doEvents();

@@ -26,7 +26,9 @@ TEST(WinFunc1, ShellOpenHandsTheTargetToXdgOpenAndPumpsTwice) {
   EXPECT_EQ(f.processes.detached()[0], (std::vector<std::string>{"xdg-open", "/home/u/Brief.pdf"}));
   EXPECT_EQ(f.clock.pumps(), 2);
   f.processes.detachedStarts = false;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(f.win.ShellOpen("https://example.org/", SW_SHOWNORMAL, "open"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "start xdg-open: No such file or directory\n") << "says why";
   EXPECT_EQ(f.clock.pumps(), 4);
 }
 

@@ -95,6 +95,9 @@ class Assistant {
   std::optional<TakenJob> takeUpJob(CutOrder order);
   std::string freeName(const std::string& outputDir, const std::string& jobName) const;
   void startConverter(const std::string& file);
+  // Starts the converter with these arguments; when it can't start, standard
+  // error says why.
+  Result<TaskId> startConverterWith(const std::string& arguments);
   void finishCollection();
   bool isStopSentinel(const std::string& path);
   std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }

@@ -45,7 +45,7 @@ void Assistant::finishCollection() {
   std::string collection = joinPath(outputDir, kCollectionFileName);
   bool made = false;
   if (s_.files.writeText(s_.files.resolve(collection).value_or(collection), collectionText(folder, count))) {
-    auto task = s_.processes.start(ConverterPath + " \"" + collection + "\" /a", WindowStyle::Normal);
+    auto task = startConverterWith("\"" + collection + "\" /a");
     model_.multiDocEnabled = false;
     while (task && s_.files.exists(collection) && s_.processes.isRunning(*task)) {
       doEvents();

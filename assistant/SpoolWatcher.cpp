@@ -1,5 +1,7 @@
 // The poll of the spool folder: from "tolvane.ps" to a named job on the
 // desktop and the converter started on it.
+#include <iostream>
+
 #include "Assistant.h"
 #include "Desktop.h"
 #include "SpoolCheck.h"
@@ -75,8 +77,13 @@ std::string Assistant::freeName(const std::string& outputDir, const std::string&
 
 void Assistant::startConverter(const std::string& file) {
   std::erase_if(converters_, [this](TaskId t) { return !s_.processes.isRunning(t); });
-  if (auto task = s_.processes.start(ConverterPath + " \"" + file + "\" /a", WindowStyle::Normal))
-    converters_.push_back(*task);
+  if (auto task = startConverterWith("\"" + file + "\" /a")) converters_.push_back(*task);
+}
+
+Result<TaskId> Assistant::startConverterWith(const std::string& arguments) {
+  auto task = s_.processes.start(ConverterPath + " " + arguments, WindowStyle::Normal);
+  if (!task) std::cerr << "the converter could not be started: " << task.failure().text() << std::endl;
+  return task;
 }
 
 // The steps that every poll shares: a job is looked for, made "Step1.ps",

@@ -20,7 +20,7 @@ bool WinFunc1::ShellOpen(const std::string& target, int, const std::string& verb
   // Unattended, no window is opened: the request is only written down.
   bool ok = verb == "open";
   if (ok && unattended_) std::cerr << "open: " << target << std::endl;
-  else if (ok) ok = processes_.startDetached({"xdg-open", target});
+  else if (ok) ok = startedDetached({"xdg-open", target});
   clock_.pumpEvents();
   clock_.pumpEvents();
   return ok;
@@ -32,7 +32,13 @@ void WinFunc1::RestartWindows(bool reboot, bool force) {
     std::cerr << "restart requested (" << cmd[0] << " " << cmd[1] << "), not carried out unattended" << std::endl;
     return;
   }
-  processes_.startDetached(cmd);
+  startedDetached(cmd);
+}
+
+bool WinFunc1::startedDetached(const std::vector<std::string>& argv) {
+  Status started = processes_.startDetached(argv);
+  if (!started) std::cerr << started.failure().text() << std::endl;
+  return static_cast<bool>(started);
 }
 
 std::optional<std::string> programFilesFromCommand(const std::string& command) {

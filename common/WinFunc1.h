@@ -27,8 +27,8 @@ class WinFunc1 {
         unattended_(unattended) {}
 
   // Hands a file or a web address to xdg-open, detached. True when it could
-  // be started; then lets pending window events run twice. Unattended, the
-  // target is only named on standard error.
+  // be started (when not, standard error says why); then lets pending window
+  // events run twice. Unattended, the target is only named on standard error.
   bool ShellOpen(const std::string& target, int showMode, const std::string& verb);
   // Restarts or switches off the computer. Unattended it only says so on
   // standard error.
@@ -38,6 +38,8 @@ class WinFunc1 {
   std::string ProgramFilesDir();
 
  private:
+  // Starts a program detached; when it can't, says why on standard error.
+  bool startedDetached(const std::vector<std::string>& argv);
   Processes& processes_;
   Clock& clock_;
   const Environment& env_;

@@ -112,9 +112,9 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const s
   std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
   Quoting quoting = command_.quoted ? Quoting::Always : Quoting::AsNeeded;
   auto line = ghostscriptCommandLine(settings_, outputPath, inputPath, features, quoting, readable);
-  std::optional<TaskId> task;
+  Result<TaskId> task = failure("start", "Ghostscript", 0, "a file name holds a quotation mark");
   if (line) task = s_.processes.start(*line, WindowStyle::MinimizedNoFocus);
-  if (!task) std::cerr << "Ghostscript could not be started: " << line.value_or(inputPath) << std::endl;
+  if (!task) std::cerr << "Ghostscript could not be started: " << task.failure().text() << "\n  " << line.value_or(inputPath) << std::endl;
   doEvents();
   s_.clock.sleep(500);
   doEvents();

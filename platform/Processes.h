@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+
 namespace tolvane {
 
 using TaskId = long;
@@ -13,21 +15,23 @@ enum class WindowStyle { Normal = 1, MinimizedNoFocus = 7 };
 struct RunResult {
   bool started = false;
   int exitStatus = -1;
-  std::string output;  // standard output
+  std::string output;                             // standard output
+  std::optional<Failure> failure = std::nullopt;  // why the program could not start
 };
 
 class Processes {
  public:
   virtual ~Processes() = default;
   // Starts a command line: the program found as Windows finds it, the rest
-  // split into arguments by the Windows rules. nullopt when it can't start.
-  virtual std::optional<TaskId> start(const std::string& commandLine, WindowStyle style) = 0;
+  // split into arguments by the Windows rules. When it can't start, the
+  // Failure says why: operation "start", the program, the error number.
+  virtual Result<TaskId> start(const std::string& commandLine, WindowStyle style) = 0;
   // Whether the task still runs; once it has ended its exit status is kept.
   virtual bool isRunning(TaskId task) = 0;
   // The exit status of an ended task (128 + signal when killed).
   virtual std::optional<int> exitStatus(TaskId task) = 0;
-  // Starts a program given as arguments, detached; true when it started.
-  virtual bool startDetached(const std::vector<std::string>& argv) = 0;
+  // Starts a program given as arguments, detached; done when it started.
+  virtual Status startDetached(const std::vector<std::string>& argv) = 0;
   // Runs a program given as arguments to its end and keeps its output.
   virtual RunResult run(const std::vector<std::string>& argv) = 0;
   // The program's path as start() would run it: a name without a slash is

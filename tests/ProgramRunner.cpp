@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "platform/linux/Spawn.h"
 
 namespace tolvane::test {
 
@@ -26,46 +26,37 @@ std::string slurp(const std::string& path) {
 
 std::string builtProgram(const std::string& relative) { return std::string(TOLVANE_BUILD_DIR) + "/" + relative; }
 
+std::map<std::string, std::optional<std::string>> overridesFrom(const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::optional<std::string>> out;
+  for (const auto& [k, v] : env) out[k] = v.empty() ? std::nullopt : std::optional(v);
+  return out;
+}
+
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                          int timeoutSeconds) {
+  // Close-on-exec, so that children started meanwhile by other test threads
+  // do not hold them.
   char outName[] = "/tmp/tolvane-out-XXXXXX", errName[] = "/tmp/tolvane-err-XXXXXX";
-  int outFd = ::mkstemp(outName), errFd = ::mkstemp(errName);
-  // Everything the child needs is made before the fork: tests run this from
-  // several threads, and a forked child may only call what is safe then.
-  std::vector<std::string> entries;
-  for (char** e = environ; *e; ++e) {
-    std::string entry = *e;
-    if (!env.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
-  }
-  for (const auto& [k, v] : env)
-    if (!v.empty()) entries.push_back(k + "=" + v);
-  std::vector<char*> envp, args;
-  for (auto& e : entries) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(outFd, 1);
-    ::dup2(errFd, 2);
-    int devnull = ::open("/dev/null", O_RDONLY);
-    ::dup2(devnull, 0);
-    ::execve(args[0], args.data(), envp.data());
-    ::_exit(127);
-  }
+  int outFd = ::mkostemp(outName, O_CLOEXEC), errFd = ::mkostemp(errName, O_CLOEXEC);
+  auto pid = spawnProcess({.argv = argv,
+                           .overrides = overridesFrom(env),
+                           .in = Redirect::null(),
+                           .out = Redirect::descriptor(outFd),
+                           .err = Redirect::descriptor(errFd)});
   ProgramResult r;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
+  while (pid && ::waitpid(*pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::kill(*pid, SIGKILL);
+      ::waitpid(*pid, &status, 0);
       r.err = "timed out\n";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (WIFEXITED(status)) r.exitStatus = WEXITSTATUS(status);
+  if (!pid) r.err = pid.failure().text() + "\n";
+  else if (WIFEXITED(status)) r.exitStatus = WEXITSTATUS(status);
   r.out = slurp(outName);
   r.err += slurp(errName);
   ::close(outFd);

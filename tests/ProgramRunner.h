@@ -2,6 +2,7 @@
 // Runs a built program as its own process in a prepared environment, for
 // end-to-end tests.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct ProgramResult {
 // value removes a variable), bounded by timeoutSeconds.
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                          int timeoutSeconds = 120);
+
+// The overrides as spawnProcess takes them: an empty value removes a variable.
+std::map<std::string, std::optional<std::string>> overridesFrom(const std::map<std::string, std::string>& env);
 
 std::string builtProgram(const std::string& relative);  // a path under the build folder
 

@@ -1,10 +1,17 @@
 #include "FakeProcesses.h"
 
+#include <cerrno>
+
+#include "base/CommandLine.h"
+
 namespace tolvane {
 
-std::optional<TaskId> FakeProcesses::start(const std::string& commandLine, WindowStyle style) {
+Result<TaskId> FakeProcesses::start(const std::string& commandLine, WindowStyle style) {
   started_.push_back({commandLine, style});
-  if (!behaviour_.starts) return std::nullopt;
+  if (!behaviour_.starts) {
+    auto named = [this](const std::string& c) { return find(c).has_value(); };
+    return failure("start", splitProgram(commandLine, named).program, ENOENT);
+  }
   TaskId id = 1000 + static_cast<TaskId>(started_.size());
   remaining_[id] = behaviour_.runsForChecks;
   if (behaviour_.runsForChecks == 0 && behaviour_.onStart) behaviour_.onStart(commandLine);
@@ -33,9 +40,10 @@ std::optional<int> FakeProcesses::exitStatus(TaskId task) {
   return behaviour_.exitStatus;
 }
 
-bool FakeProcesses::startDetached(const std::vector<std::string>& argv) {
+Status FakeProcesses::startDetached(const std::vector<std::string>& argv) {
   detached_.push_back(argv);
-  return detachedStarts;
+  if (!detachedStarts) return failure("start", argv.empty() ? "" : argv[0], ENOENT);
+  return Status::done();
 }
 
 RunResult FakeProcesses::run(const std::vector<std::string>& argv) {

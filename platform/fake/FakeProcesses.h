@@ -1,6 +1,7 @@
 #pragma once
 // Processes for tests: records what was started and lets the test say how
-// long a task runs and what it does when it ends.
+// long a task runs and what it does when it ends. A start it is told to
+// refuse fails as a missing program does (ENOENT).
 #include <functional>
 #include <map>
 #include <string>
@@ -22,10 +23,10 @@ class FakeProcesses : public Processes {
   void setBehaviour(Behaviour b) { behaviour_ = std::move(b); }
   void setRunResult(RunResult r) { runResult_ = std::move(r); }
 
-  std::optional<TaskId> start(const std::string& commandLine, WindowStyle style) override;
+  Result<TaskId> start(const std::string& commandLine, WindowStyle style) override;
   bool isRunning(TaskId task) override;
   std::optional<int> exitStatus(TaskId task) override;
-  bool startDetached(const std::vector<std::string>& argv) override;
+  Status startDetached(const std::vector<std::string>& argv) override;
   RunResult run(const std::vector<std::string>& argv) override;
   // Finds only the programs that the test named with addProgram.
   std::optional<std::string> find(const std::string& name) const override;

@@ -13,18 +13,24 @@ namespace tolvane {
 // case.
 std::optional<std::string> findProgram(const std::string& name, const std::string& pathVariable);
 
-// Processes started with posix_spawn; no shell is ever involved.
+// As findProgram, or why there is nothing to start: operation "start", the
+// name, and EACCES when a file of that name is there but can't be run,
+// ENOENT when there is none.
+Result<std::string> locateProgram(const std::string& name, const std::string& pathVariable);
+
+// Processes started through spawnProcess; no shell is ever involved.
 class LinuxProcesses : public Processes {
  public:
   explicit LinuxProcesses(std::string pathVariable);
-  std::optional<TaskId> start(const std::string& commandLine, WindowStyle style) override;
+  Result<TaskId> start(const std::string& commandLine, WindowStyle style) override;
   bool isRunning(TaskId task) override;
   std::optional<int> exitStatus(TaskId task) override;
-  bool startDetached(const std::vector<std::string>& argv) override;
+  Status startDetached(const std::vector<std::string>& argv) override;
   RunResult run(const std::vector<std::string>& argv) override;
   std::optional<std::string> find(const std::string& name) const override { return findProgram(name, path_); }
 
  private:
+  Result<std::vector<std::string>> located(std::vector<std::string> argv) const;
   void reapDetached();
   std::string path_;
   std::map<TaskId, std::optional<int>> tasks_;

@@ -31,7 +31,9 @@ TEST(WinFunc1, ShellOpenHandsTheTargetToXdgOpenAndLetsPendingEventsRun) {
   f.processes.detachedStarts = false;
   pendingRan = false;
   f.clock.at(0, [&] { pendingRan = true; });
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(f.win.ShellOpen("https://example.org/", SW_SHOWNORMAL, "open"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "start xdg-open: No such file or directory\n") << "says why";
   EXPECT_TRUE(pendingRan) << "also when xdg-open could not start";
 }
 

@@ -77,7 +77,11 @@ TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
     if (c.olderPdf) j.dir.write("Brief.pdf", "%PDF old");
     testing::internal::CaptureStderr();
     EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitFailed) << c.what;
-    testing::internal::GetCapturedStderr();
+    std::string err = testing::internal::GetCapturedStderr();
+    if (!c.starts) {
+      std::string why = "Ghostscript could not be started: " + failure("start", j.dir / "bin/gs", ENOENT).text();
+      EXPECT_NE(err.find(why), std::string::npos) << err;
+    }
     EXPECT_EQ(j.lastMessage(), "Fehler beim erzugen des PDF! Kein PDF erstellt.") << c.what;
     EXPECT_EQ(j.boxes.shown().back().icon, Icon::Warning);
     EXPECT_TRUE(j.files.exists(j.ps())) << c.what;

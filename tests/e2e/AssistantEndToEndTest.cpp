@@ -4,7 +4,6 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "PostScript.h"
 #include "ProgramRunner.h"
 #include "TempDir.h"
+#include "platform/linux/Spawn.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -38,16 +38,16 @@ class Desk {
             {"TOLVANE_REGISTRY", ""},        {"TolvaneWorkingDir", ""}, {"TolvaneOutputDir", ""},
             {"XDG_RUNTIME_DIR", dir / "run"}, {"PATH", "/usr/bin:/bin"}, {"os", ""}};
   }
+  // Its output goes to assistant.out and assistant.err in the folder, each
+  // start's after the last's.
   void startAssistant() {
-    assistant_ = ::fork();
-    if (assistant_ == 0) {
-      ::freopen((dir / "assistant.err").c_str(), "w", stderr);
-      ::freopen((dir / "assistant.out").c_str(), "w", stdout);
-      for (const auto& [k, v] : env()) v.empty() ? ::unsetenv(k.c_str()) : ::setenv(k.c_str(), v.c_str(), 1);
-      std::string program = builtProgram("assistant/TolvaneA");
-      ::execl(program.c_str(), program.c_str(), nullptr);
-      ::_exit(127);
-    }
+    auto pid = tolvane::spawnProcess({.argv = {builtProgram("assistant/TolvaneA")},
+                                      .overrides = overridesFrom(env()),
+                                      .in = tolvane::Redirect::null(),
+                                      .out = tolvane::Redirect::file(dir / "assistant.out"),
+                                      .err = tolvane::Redirect::file(dir / "assistant.err")});
+    ASSERT_TRUE(pid) << pid.failure().text();
+    assistant_ = *pid;
   }
   // Waits until a started assistant is past its start-up (it has seeded the
   // desktop folder into its registry store).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -51,12 +52,55 @@ TEST(LinuxProcesses, AnUnquotedProgramPathMayHoldBlanksAndCase) {
   EXPECT_EQ(p.exitStatus(*id), 7);
 }
 
-TEST(LinuxProcesses, AMissingProgramDoesNotStart) {
+// Each way of starting a program says why one did not start: the
+// operation, the program and the system's error number.
+TEST(LinuxProcesses, AFailedStartSaysWhy) {
+  TempDir t;
+  namespace fs = std::filesystem;
+  t.write("notexec", "exit 0\n");
+  t.write("noprogram", "neither a machine program nor a script\n");
+  fs::permissions(t / "noprogram", fs::perms::owner_all);
+  fs::create_directories(t / "folder");
+  fs::create_symlink("/bin/sh", t / "sh");
+  struct Case { const char* what; std::string program; int errorNumber; };
+  for (const auto& c : {Case{"missing path", "/no/such/program", ENOENT},
+                        Case{"missing on the PATH", "no-such-program-tolvane", ENOENT},
+                        Case{"not executable", t / "notexec", EACCES}, Case{"a folder", t / "folder", EACCES},
+                        Case{"marked executable, but no program", t / "noprogram", ENOEXEC},
+                        Case{"a program", t / "sh", 0}}) {
+    LinuxProcesses p(path());
+    auto started = p.start(c.program + " -c \"exit 4\"", WindowStyle::Normal);
+    auto detached = p.startDetached({c.program, "-c", "exit 0"});
+    auto ran = p.run({c.program, "-c", "exit 4"});
+    if (c.errorNumber == 0) {
+      ASSERT_TRUE(started) << started.failure().text();
+      waitEnd(p, *started);
+      EXPECT_EQ(p.exitStatus(*started), 4);
+      EXPECT_TRUE(detached) << detached.failure().text();
+      EXPECT_TRUE(ran.started);
+      EXPECT_FALSE(ran.failure);
+      EXPECT_EQ(ran.exitStatus, 4);
+      continue;
+    }
+    ASSERT_FALSE(started) << c.what;
+    ASSERT_FALSE(detached) << c.what;
+    ASSERT_TRUE(ran.failure) << c.what;
+    EXPECT_FALSE(ran.started) << c.what;
+    for (const Failure& f : {started.failure(), detached.failure(), *ran.failure}) {
+      EXPECT_EQ(f.operation, "start") << c.what;
+      EXPECT_EQ(f.subject, c.program) << c.what;
+      EXPECT_EQ(f.errorNumber, c.errorNumber) << c.what << ": " << f.text();
+    }
+  }
+}
+
+TEST(LinuxProcesses, NoProgramGivenAndUnknownTasks) {
   LinuxProcesses p(path());
-  EXPECT_FALSE(p.start("/no/such/program -x", WindowStyle::Normal));
-  EXPECT_FALSE(p.startDetached({"no-such-program-tolvane"}));
-  EXPECT_FALSE(p.run({"no-such-program-tolvane"}).started);
+  EXPECT_FALSE(p.start("", WindowStyle::Normal));
+  EXPECT_FALSE(p.startDetached({}));
+  EXPECT_FALSE(p.run({}).started);
   EXPECT_FALSE(p.isRunning(12345678));
+  EXPECT_FALSE(p.exitStatus(12345678));
 }
 
 TEST(LinuxProcesses, RunKeepsOutputAndStatus) {

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
+#include "platform/Diagnostics.h"
 #include "platform/MessageBox.h"
 #include "platform/UserFolders.h"
 
@@ -31,13 +32,16 @@ struct AssistantServices {
   const Environment& env;
   Registery1& registry;
   WinFunc1& win;
+  Diagnostics& diagnostics;
   // Whether another assistant runs; a failure when that can't be told
   // safely (no private folder for the lock).
   std::function<Result<bool>()> anotherInstanceRuns = [] { return Result<bool>(false); };
   std::function<void(const AssistantModel&)> render = [](const AssistantModel&) {};
   std::function<void()> bringToForeground = [] {};
   std::function<void()> openMenu = [] {};
-  std::function<void(int)> end = [](int code) { std::exit(code); };  // ends the program at once
+  // Ends the program at once. Each program and each test says how: there is
+  // no default that could end a test binary.
+  std::function<void(int)> end;
   std::string siteDir = "";  // the folder with the home page and the handbook
   UserFolders folders = {};  // the desktop among them
 };

@@ -1,6 +1,5 @@
 // The poll of the spool folder: from "tolvane.ps" to a named job on the
 // desktop and the converter started on it.
-#include <iostream>
 
 #include "Assistant.h"
 #include "Desktop.h"
@@ -82,7 +81,7 @@ void Assistant::startConverter(const std::string& file) {
 
 Result<TaskId> Assistant::startConverterWith(const std::string& arguments) {
   auto task = s_.processes.start(ConverterPath + " " + arguments, WindowStyle::Normal);
-  if (!task) std::cerr << "the converter could not be started: " << task.failure().text() << std::endl;
+  if (!task) s_.diagnostics.say("the converter could not be started: " + task.failure().text());
   return task;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemEnvironment.h"
+#include "platform/linux/StreamDiagnostics.h"
 #include "platform/linux/SystemUserFolders.h"
 
 namespace tolvane {
@@ -16,9 +17,10 @@ namespace tolvane {
 struct ProgramServices {
   explicit ProgramServices(bool unattended)
       : processes(env.get("PATH")),
-        store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders)),
-        win(processes, clock, env, registry, folders, unattended) {}
+        store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders), diagnostics),
+        win(processes, clock, env, registry, folders, diagnostics, unattended) {}
 
+  StreamDiagnostics diagnostics;
   UserFolders folders = systemUserFolders();
   SystemEnvironment env = SystemEnvironment::fromProcess(folders);
   Texte1 texts;

@@ -1,7 +1,5 @@
 #include "WinFunc1.h"
 
-#include <iostream>
-
 namespace tolvane {
 
 int restartFlags(bool reboot, bool force) {
@@ -19,7 +17,7 @@ bool WinFunc1::ShellOpen(const std::string& target, int, const std::string& verb
   // xdg-open knows one verb, "open"; the show mode is the desktop's affair.
   // Unattended, no window is opened: the request is only written down.
   bool ok = verb == "open";
-  if (ok && unattended_) std::cerr << "open: " << target << std::endl;
+  if (ok && unattended_) diagnostics_.say("open: " + target);
   else if (ok) ok = startedDetached({"xdg-open", target});
   clock_.pumpEvents();
   clock_.pumpEvents();
@@ -29,7 +27,7 @@ bool WinFunc1::ShellOpen(const std::string& target, int, const std::string& verb
 void WinFunc1::RestartWindows(bool reboot, bool force) {
   auto cmd = restartCommand(restartFlags(reboot, force));
   if (unattended_) {
-    std::cerr << "restart requested (" << cmd[0] << " " << cmd[1] << "), not carried out unattended" << std::endl;
+    diagnostics_.say("restart requested (" + cmd[0] + " " + cmd[1] + "), not carried out unattended");
     return;
   }
   startedDetached(cmd);
@@ -37,7 +35,7 @@ void WinFunc1::RestartWindows(bool reboot, bool force) {
 
 bool WinFunc1::startedDetached(const std::vector<std::string>& argv) {
   Status started = processes_.startDetached(argv);
-  if (!started) std::cerr << started.failure().text() << std::endl;
+  if (!started) diagnostics_.say(started.failure().text());
   return static_cast<bool>(started);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Registery1.h"
 #include "platform/Clock.h"
+#include "platform/Diagnostics.h"
 #include "platform/Environment.h"
 #include "platform/Processes.h"
 #include "platform/UserFolders.h"
@@ -22,29 +23,30 @@ std::vector<std::string> restartCommand(int flags);
 class WinFunc1 {
  public:
   WinFunc1(Processes& processes, Clock& clock, const Environment& env, Registery1& registry, UserFolders folders,
-           bool unattended)
+           Diagnostics& diagnostics, bool unattended)
       : processes_(processes), clock_(clock), env_(env), registry_(registry), folders_(std::move(folders)),
-        unattended_(unattended) {}
+        diagnostics_(diagnostics), unattended_(unattended) {}
 
   // Hands a file or a web address to xdg-open, detached. True when it could
-  // be started (when not, standard error says why); then lets pending window
-  // events run twice. Unattended, the target is only named on standard error.
+  // be started (when not, the diagnostics says why); then lets pending window
+  // events run twice. Unattended, the target is only named on the diagnostics.
   bool ShellOpen(const std::string& target, int showMode, const std::string& verb);
   // Restarts or switches off the computer. Unattended it only says so on
-  // standard error.
+  // the diagnostics.
   void RestartWindows(bool reboot, bool force);
   // "programfiles", else the browser's folder from the registry, else the
   // per-user default in the user's data folder.
   std::string ProgramFilesDir();
 
  private:
-  // Starts a program detached; when it can't, says why on standard error.
+  // Starts a program detached; when it can't, says why on the diagnostics.
   bool startedDetached(const std::vector<std::string>& argv);
   Processes& processes_;
   Clock& clock_;
   const Environment& env_;
   Registery1& registry_;
   UserFolders folders_;
+  Diagnostics& diagnostics_;
   bool unattended_;
 };
 

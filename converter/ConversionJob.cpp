@@ -1,7 +1,5 @@
 // The conversion job: Ghostscript's run, the check of its result and the
 // ends of the job.
-#include <iostream>
-
 #include "Converter.h"
 #include "base/TextCase.h"
 #include "common/Layout.h"
@@ -9,16 +7,15 @@
 namespace tolvane {
 
 namespace {
-// Names that Ghostscript can be given; what is wrong with others goes to
-// standard error.
-bool usableNames(const std::string& input, const std::string& output) {
+// Names that Ghostscript can be given; what is wrong with others is said.
+bool usableNames(const std::string& input, const std::string& output, Diagnostics& diagnostics) {
   if (input.empty() || output.empty()) {
-    std::cerr << "the command line names no file that can be converted" << std::endl;
+    diagnostics.say("the command line names no file that can be converted");
     return false;
   }
   if (fitsOnTheCommandLine(input) && fitsOnTheCommandLine(output)) return true;
-  std::cerr << (fitsOnTheCommandLine(input) ? output : input)
-            << ": a file name with a quotation mark can't be handed to Ghostscript" << std::endl;
+  diagnostics.say((fitsOnTheCommandLine(input) ? output : input) +
+                  ": a file name with a quotation mark can't be handed to Ghostscript");
   return false;
 }
 
@@ -54,7 +51,7 @@ void Converter::CreatePdf() {
   bool quiet = command_.form == CommandForm::Quiet;
   std::string input = resolvedPath(command_.input);
   std::string output = quiet ? resolvedPath(command_.output) : outputNameFor(input);
-  if (!usableNames(input, output)) {
+  if (!usableNames(input, output, s_.diagnostics)) {
     message(s_.texts(7), Icon::Warning);
     end(kExitFailed);
     return;
@@ -72,9 +69,9 @@ void Converter::CreatePdf() {
     return;
   }
   if (lowerText(settings_.DelPs) == "true" && !s_.files.remove(input))
-    std::cerr << input << ": the PostScript file could not be deleted" << std::endl;
+    s_.diagnostics.say(input + ": the PostScript file could not be deleted");
   model_.label1 = output + s_.texts(58);
-  std::cout << "PDF: " << output << std::endl;
+  s_.diagnostics.report("PDF: " + output);
   if (lowerText(settings_.OpenPdf) == "true") {
     s_.win.ShellOpen(output, SW_SHOWNORMAL, "open");
     end(kExitOk);
@@ -114,7 +111,8 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const s
   auto line = ghostscriptCommandLine(settings_, outputPath, inputPath, features, quoting, readable);
   Result<TaskId> task = failure("start", "Ghostscript", 0, "a file name holds a quotation mark");
   if (line) task = s_.processes.start(*line, WindowStyle::MinimizedNoFocus);
-  if (!task) std::cerr << "Ghostscript could not be started: " << task.failure().text() << "\n  " << line.value_or(inputPath) << std::endl;
+  if (!task)
+    s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " + line.value_or(inputPath));
   doEvents();
   s_.clock.sleep(500);
   doEvents();

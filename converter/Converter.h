@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
+#include "platform/Diagnostics.h"
 #include "platform/MessageBox.h"
 
 namespace tolvane {
@@ -32,10 +33,13 @@ struct ConverterServices {
   const Environment& env;
   Registery1& registry;
   WinFunc1& win;
+  Diagnostics& diagnostics;
   std::function<void()> applyTexts = [] {};                      // captions and tooltips
   std::function<void(const Form1Model&)> render = [](const Form1Model&) {};
   std::function<void()> showDownloadWindow = [] {};              // modal
-  std::function<void(int)> end = [](int code) { std::exit(code); };  // ends the program at once
+  // Ends the program at once. Each program and each test says how: there is
+  // no default that could end a test binary.
+  std::function<void(int)> end;
 };
 
 class Converter {

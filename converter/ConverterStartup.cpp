@@ -1,6 +1,5 @@
 // Start-up: the texts, the settings, the Ghostscript check, the controls set
 // from the settings and the command form on the window.
-#include <iostream>
 
 #include "Converter.h"
 #include "GhostscriptLocator.h"
@@ -51,13 +50,13 @@ void Converter::loadSettings() {
   if (!settingsFile_.exists()) {
     Settings fresh = Settings::defaults(FindGhostscript(s_.registry, s_.processes));
     if (!settingsFile_.write(fresh)) {
-      std::cerr << settingsFile_.path() << ": settings file can't be created; the defaults are used" << std::endl;
+      s_.diagnostics.say(settingsFile_.path() + ": settings file can't be created; the defaults are used");
       settings_ = fresh;
       return;
     }
   }
   if (!settingsFile_.load(settings_)) {
-    std::cerr << settingsFile_.path() << ": settings file can't be read; the defaults are used" << std::endl;
+    s_.diagnostics.say(settingsFile_.path() + ": settings file can't be read; the defaults are used");
     settings_ = Settings::defaults(FindGhostscript(s_.registry, s_.processes));
   }
 }

@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "common/Texte1.h"
 #include "common/WinFunc1.h"
+#include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/MemoryRegistry.h"
@@ -31,7 +32,8 @@ struct FakeServices {
   MemoryRegistry store;
   Registery1 registry{store};
   UserFolders folders{dir / "home", dir / "home/.config", dir / "home/.local/share", dir / "home/Desktop"};
-  WinFunc1 win{processes, clock, env, registry, folders, false};
+  CapturedDiagnostics diagnostics;
+  WinFunc1 win{processes, clock, env, registry, folders, diagnostics, false};
 
   // Runs f; the exit code when the program ended, else -1.
   template <class F>

@@ -9,6 +9,7 @@
 #include "common/RegistryImport.h"
 #include "platform/linux/HiveFile.h"
 #include "platform/linux/LinuxFiles.h"
+#include "platform/linux/StreamDiagnostics.h"
 #include "platform/linux/SystemEnvironment.h"
 #include "platform/linux/SystemUserFolders.h"
 
@@ -17,7 +18,8 @@ using namespace tolvane;
 int main(int argc, char** argv) {
   UserFolders folders = systemUserFolders();
   SystemEnvironment env = SystemEnvironment::fromProcess(folders);
-  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders));
+  StreamDiagnostics diagnostics;
+  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders), diagnostics);
   std::string verb = argc > 1 ? argv[1] : "";
   if (verb == "import" && argc == 3) {
     std::string error = importRegFile(LinuxFiles(), store, argv[2]);

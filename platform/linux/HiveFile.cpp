@@ -2,8 +2,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <iostream>
-
 #include "HiveFile.h"
 #include "LinuxFiles.h"
 #include "base/RegFormat.h"
@@ -34,7 +32,7 @@ class StoreLock {
 
 }  // namespace
 
-HiveFile::HiveFile(std::string path) : path_(std::move(path)) {}
+HiveFile::HiveFile(std::string path, Diagnostics& diagnostics) : path_(std::move(path)), diagnostics_(diagnostics) {}
 
 std::string HiveFile::defaultPath(const std::string& tolvaneRegistry, const UserFolders& folders) {
   return tolvaneRegistry.empty() ? defaultRegistryStore(folders) : tolvaneRegistry;
@@ -44,13 +42,13 @@ bool HiveFile::load(RegistryTree& tree) const {
   if (::access(path_.c_str(), F_OK) != 0) return true;  // a new, empty store
   auto bytes = LinuxFiles().readAll(path_);
   if (!bytes) {
-    std::cerr << path_ << ": registry store can't be read" << std::endl;
+    diagnostics_.say("registry store can't be read: " + bytes.failure().text());
     return false;
   }
   if (bytes->empty()) return true;
   auto r = applyRegText(*bytes, tree);
   if (auto* err = std::get_if<RegParseError>(&r)) {
-    std::cerr << path_ << ":" << err->line << ": registry store damaged: " << err->message << std::endl;
+    diagnostics_.say(path_ + ":" + std::to_string(err->line) + ": registry store damaged: " + err->message);
     return false;
   }
   return true;
@@ -69,8 +67,8 @@ bool HiveFile::change(const std::function<bool(RegistryTree&)>& fn) {
   RegistryTree tree;
   if (!lock.held() || !load(tree)) return false;
   if (!fn(tree)) return true;
-  if (!LinuxFiles().writeAtomically(path_, toRegText(tree), 0600)) {
-    std::cerr << path_ << ": registry store can't be written" << std::endl;
+  if (Status written = LinuxFiles().writeAtomically(path_, toRegText(tree), 0600); !written) {
+    diagnostics_.say("registry store can't be written: " + written.failure().text());
     return false;
   }
   return true;

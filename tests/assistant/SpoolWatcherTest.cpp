@@ -35,16 +35,14 @@ TEST(SpoolWatcher, AJobIsNamedMovedToTheDesktopAndConverted) {
   EXPECT_EQ(w.assistant->model().icon.set, TrayImage::Busy);
 }
 
-TEST(SpoolWatcher, AConverterThatCannotStartIsReportedOnStandardError) {
+TEST(SpoolWatcher, AConverterThatCannotStartIsReported) {
   Watcher w;
   w.processes.setBehaviour({false, 0, 0, nullptr});
   w.print("%!PS-Adobe-3.0\r\n%%Title: Brief.doc\r\n");
-  testing::internal::CaptureStderr();
   EXPECT_EQ(w.poll(), -1);
-  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(w.exists(w.desktop("Brief.ps"))) << "the job waits on the desktop";
   std::string why = failure("start", w.dir / "programs/Tolvane/tolvane", ENOENT).text();
-  EXPECT_NE(err.find("the converter could not be started: " + why + "\n"), std::string::npos) << err;
+  EXPECT_EQ(w.diagnostics.said(), (std::vector<std::string>{"the converter could not be started: " + why}));
 }
 
 TEST(SpoolWatcher, AJobWithoutTitleIsReportedAndDeleted) {

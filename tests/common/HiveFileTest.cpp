@@ -6,15 +6,20 @@
 #include "TempDir.h"
 #include "common/Registery1.h"
 #include "common/RegistryImport.h"
+#include "platform/fake/CapturedDiagnostics.h"
 #include "platform/linux/HiveFile.h"
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
 using tolvane::test::TempDir;
 
+namespace {
+CapturedDiagnostics diagnostics;
+}
+
 TEST(HiveFile, StoreIsATextFileOnlyItsOwnerCanRead) {
   TempDir t;
-  HiveFile store(t / "tolvane/registry.reg");
+  HiveFile store(t / "tolvane/registry.reg", diagnostics);
   Registery1 reg(store);
   ASSERT_EQ(reg.RegWrite("HKCU", "Software\\Tolvane", "Desktop", "/home/u/Desktop"), "True");
   struct stat st;
@@ -33,7 +38,7 @@ TEST(HiveFile, TwoProcessesWritingAtOnceLoseNothing) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      HiveFile store(path);
+      HiveFile store(path, diagnostics);
       Registery1 reg(store);
       bool ok = true;
       for (int i = 0; i < kEach; ++i)
@@ -47,7 +52,7 @@ TEST(HiveFile, TwoProcessesWritingAtOnceLoseNothing) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  HiveFile store(path);
+  HiveFile store(path, diagnostics);
   Registery1 reg(store);
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kEach; ++i)
@@ -58,15 +63,13 @@ TEST(HiveFile, ADamagedFileGivesFailureResultsAndIsNeverOverwritten) {
   TempDir t;
   const std::string damaged = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"v\"=\"unclosed\r\n";
   t.write("registry.reg", damaged);
-  HiveFile store(t / "registry.reg");
+  HiveFile store(t / "registry.reg", diagnostics);
   Registery1 reg(store);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(reg.RegRead("HKCU", "Software", "v"), "nicht gefunden");
   EXPECT_EQ(reg.RegWrite("HKCU", "Software", "w", "x"), "False");
   EXPECT_EQ(reg.RegDelete("HKCU", "Software", "v"), "False");
   EXPECT_EQ(reg.RegSubkeys("HKCU", ""), "");
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find(t / "registry.reg:4:"), std::string::npos) << err;
+  EXPECT_TRUE(diagnostics.saidSomething(t / "registry.reg:4:"));
   EXPECT_EQ(t.read("registry.reg"), damaged);
 }
 
@@ -76,7 +79,7 @@ TEST(HiveFile, ImportMergesAnExportedFileAndRejectsADamagedOneWhole) {
           "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\AFPL Ghostscript\\7.04]\r\n"
           "\"GS_DLL\"=\"/usr/lib/gsdll32.dll\"\r\n");
   t.write("bad.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\nbroken\r\n");
-  HiveFile store(t / "registry.reg");
+  HiveFile store(t / "registry.reg", diagnostics);
   Registery1 reg(store);
   reg.RegWrite("HKCU", "Keep", "v", "1");
   EXPECT_EQ(importRegFile(LinuxFiles(), store, t / "gs.reg"), "");

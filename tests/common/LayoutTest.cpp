@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Layout.h"
+#include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/MemoryRegistry.h"
@@ -36,8 +37,9 @@ TEST(Layout, CurrentLayoutAsksProgramFilesDirAndTheVariable) {
   FakeEnvironment env;
   MemoryRegistry store;
   Registery1 registry{store};
+  CapturedDiagnostics diagnostics;
   WinFunc1 win{processes, clock, env, registry, UserFolders{"/h", "/h/.config", "/h/.local/share", "/h/Desktop"},
-               false};
+               diagnostics, false};
   EXPECT_EQ(currentLayout(env, win).workingDir, "/h/.local/share/tolvane/programs/Tolvane");
   env.set("ProgramFiles", "/opt/programs");
   EXPECT_EQ(currentLayout(env, win).converterPath(), "/opt/programs/Tolvane/tolvane");

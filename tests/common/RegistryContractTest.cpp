@@ -5,12 +5,15 @@
 
 #include "TempDir.h"
 #include "common/Registery1.h"
+#include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/MemoryRegistry.h"
 #include "platform/linux/HiveFile.h"
 
 using namespace tolvane;
 
 namespace {
+
+CapturedDiagnostics diagnostics;
 
 struct StoreMaker {
   const char* name;
@@ -157,6 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoreMaker{"Memory", [](const tolvane::test::TempDir&) { return std::unique_ptr<Registry>(new MemoryRegistry); }},
                       StoreMaker{"HiveFile",
                                  [](const tolvane::test::TempDir& d) {
-                                   return std::unique_ptr<Registry>(new HiveFile(d / "hive/registry.reg"));
+                                   return std::unique_ptr<Registry>(new HiveFile(d / "hive/registry.reg", diagnostics));
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/WinFunc1.h"
+#include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/MemoryRegistry.h"
@@ -16,7 +17,8 @@ struct Fixture {
   MemoryRegistry store;
   Registery1 reg{store};
   UserFolders folders{"/home/u", "/home/u/.config", "/home/u/.local/share", "/home/u/Desktop"};
-  WinFunc1 win{processes, clock, env, reg, folders, false};
+  CapturedDiagnostics diagnostics;
+  WinFunc1 win{processes, clock, env, reg, folders, diagnostics, false};
 };
 }  // namespace
 
@@ -31,9 +33,9 @@ TEST(WinFunc1, ShellOpenHandsTheTargetToXdgOpenAndLetsPendingEventsRun) {
   f.processes.detachedStarts = false;
   pendingRan = false;
   f.clock.at(0, [&] { pendingRan = true; });
-  testing::internal::CaptureStderr();
   EXPECT_FALSE(f.win.ShellOpen("https://example.org/", SW_SHOWNORMAL, "open"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "start xdg-open: No such file or directory\n") << "says why";
+  EXPECT_EQ(f.diagnostics.said(), (std::vector<std::string>{"start xdg-open: No such file or directory"}))
+      << "says why";
   EXPECT_TRUE(pendingRan) << "also when xdg-open could not start";
 }
 
@@ -51,10 +53,9 @@ TEST(WinFunc1, RestartGoesThroughTheProcessLayerAndNotUnattended) {
   f.win.RestartWindows(true, false);
   ASSERT_EQ(f.processes.detached().size(), 1u);
   EXPECT_EQ(f.processes.detached()[0], (std::vector<std::string>{"systemctl", "reboot"}));
-  WinFunc1 unattended{f.processes, f.clock, f.env, f.reg, f.folders, true};
-  testing::internal::CaptureStderr();
+  WinFunc1 unattended{f.processes, f.clock, f.env, f.reg, f.folders, f.diagnostics, true};
   unattended.RestartWindows(true, false);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("not carried out"), std::string::npos);
+  EXPECT_TRUE(f.diagnostics.saidSomething("not carried out"));
   EXPECT_EQ(f.processes.detached().size(), 1u);
 }
 
@@ -82,7 +83,7 @@ TEST(WinFunc1, ProgramFilesFallsBackToTheLinuxDefault) {
     if (command) f.reg.RegWrite("HKCR", "htmlfile\\shell\\open\\command", "", command);
     EXPECT_EQ(f.win.ProgramFilesDir(), "/home/u/.local/share/tolvane/programs");
     f.folders.data = "/srv/data";
-    WinFunc1 elsewhere{f.processes, f.clock, f.env, f.reg, f.folders, false};
+    WinFunc1 elsewhere{f.processes, f.clock, f.env, f.reg, f.folders, f.diagnostics, false};
     EXPECT_EQ(elsewhere.ProgramFilesDir(), "/srv/data/tolvane/programs") << "it follows the data folder";
   }
 }

@@ -75,12 +75,10 @@ TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
     j.ghostscriptWrites(1, c.exitStatus, c.writes);
     if (!c.starts) j.processes.setBehaviour({false, 0, 0, nullptr});
     if (c.olderPdf) j.dir.write("Brief.pdf", "%PDF old");
-    testing::internal::CaptureStderr();
     EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitFailed) << c.what;
-    std::string err = testing::internal::GetCapturedStderr();
     if (!c.starts) {
       std::string why = "Ghostscript could not be started: " + failure("start", j.dir / "bin/gs", ENOENT).text();
-      EXPECT_NE(err.find(why), std::string::npos) << err;
+      EXPECT_TRUE(j.diagnostics.saidSomething(why)) << c.what;
     }
     EXPECT_EQ(j.lastMessage(), "Fehler beim erzugen des PDF! Kein PDF erstellt.") << c.what;
     EXPECT_EQ(j.boxes.shown().back().icon, Icon::Warning);
@@ -185,9 +183,7 @@ TEST(ConversionJob, AQuotationMarkInANameAddsNoSwitchesToGhostscript) {
   for (const std::string name : {"x\" -sOutputFile#evil.pdf \"y.ps", "x\"-sOutputFile#evil.pdf"}) {
     Job j;
     j.dir.write(name, "%!PS");
-    testing::internal::CaptureStderr();
     int code = j.convert(converterCommandLine({j.dir / name, "/a"}));
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, kExitFailed) << name;
     EXPECT_EQ(j.lastMessage(), j.texts(7));
     EXPECT_TRUE(j.files.exists(j.dir / name)) << "kept";

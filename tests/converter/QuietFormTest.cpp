@@ -23,9 +23,8 @@ TEST(QuietForm, WithoutUsableNamesItSaysSo) {
   for (std::string tail : {"out.ps in.ps", "out.pdf", "\"out.pdf\" \"\"", "/tmp/x\"y.pdf /tmp/in.ps",
                            "/tmp/out.pdf /tmp/x\"y.ps"}) {
     Job j;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(j.convert("/q /o " + tail), kExitFailed) << tail;
-    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(j.diagnostics.said().empty()) << "says what is wrong with " << tail;
     EXPECT_EQ(j.lastMessage(), j.texts(7)) << tail;
     EXPECT_TRUE(j.processes.started().empty()) << tail;
   }

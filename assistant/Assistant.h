@@ -41,7 +41,7 @@ struct AssistantServices {
   std::function<void()> openMenu = [] {};
   // Ends the program at once. Each program and each test says how: there is
   // no default that could end a test binary.
-  std::function<void(int)> end;
+  std::function<void(int)> end = nullptr;
   std::string siteDir = "";  // the folder with the home page and the handbook
   UserFolders folders = {};  // the desktop among them
 };
@@ -75,7 +75,7 @@ class Assistant {
   std::string handbook() const;
 
   const AssistantModel& model() const { return model_; }
-  bool multiDocOn() const { return MultiDocOn != 0; }
+  bool multiDocOn() const { return MultiDocOn; }
   int jobCount() const { return JobCount; }
   int animStep() const { return AnimStep; }
   const std::string& workingDir() const { return WorkingDir; }
@@ -114,7 +114,7 @@ class Assistant {
   AssistantServices s_;
   AssistantModel model_;
   std::string ConverterPath, WorkingDir;
-  short MultiDocOn = 0;
+  bool MultiDocOn = false;
   int JobCount = 0, AnimStep = 0, AnimFrame = 0, BlinkFrame = 0;
   bool polling_ = false;
   std::vector<TaskId> converters_;

@@ -37,7 +37,7 @@ bool Assistant::aloneOrEnded() {
     s_.boxes.show({"Kein sicherer Laufzeitordner für den Tolvane Assistenten: " + another.failure().text() +
                        "\rEr muss allein diesem Benutzer gehören (Modus 0700). "
                        "Tolvane Assistent kann nicht gestartet werden!",
-                   s_.texts(3), Icon::Error, Buttons::Ok, 0});
+                   s_.texts(Text::AssistantTitle), Icon::Error, Buttons::Ok, 0});
     end(1);
     return false;
   }
@@ -51,7 +51,7 @@ void Assistant::startUp() {
   if (!aloneOrEnded()) return;
   Layout layout = currentLayout(s_.env, s_.win);
   ConverterPath = layout.converterPath();
-  MultiDocOn = 0;
+  MultiDocOn = false;
   if (!s_.files.isFile(ConverterPath)) {
     s_.boxes.show({"Das Tolvane Hauptprogramm wurde nicht gefunden. Der Tolvane Assistent wird beendet.",
                    "Tolvane Assistent", Icon::Warning, Buttons::Ok, 0});
@@ -59,7 +59,7 @@ void Assistant::startUp() {
   }
   WorkingDir = layout.workingDir;
   if (!s_.files.isDirectory(WorkingDir)) {
-    s_.boxes.show({s_.texts(1) + "\"" + layout.workingDirAsNamed() + "\"" + s_.texts(2), s_.texts(3), Icon::Error,
+    s_.boxes.show({s_.texts(Text::PathPrefix) + "\"" + layout.workingDirAsNamed() + "\"" + s_.texts(Text::PathNotFound), s_.texts(Text::AssistantTitle), Icon::Error,
                    Buttons::Ok, 0});
     return end(1);
   }
@@ -99,7 +99,7 @@ void Assistant::timer1Tick() {
   // A poll that waits in a message box is not started again meanwhile.
   if (polling_) return;
   polling_ = true;
-  if (MultiDocOn != 0) CollectJob();
+  if (MultiDocOn) CollectJob();
   else ProcessJob();
   polling_ = false;
   s_.render(model_);
@@ -124,7 +124,7 @@ void Assistant::clickSettings() {
 }
 
 void Assistant::clickEnd() {
-  Button b = s_.boxes.show({s_.texts(27), s_.texts(3), Icon::Error, Buttons::YesNo, 1});
+  Button b = s_.boxes.show({s_.texts(Text::ReallyQuit), s_.texts(Text::AssistantTitle), Icon::Error, Buttons::YesNo, 1});
   if (b != Button::Yes) return;
   model_.iconDeleted = true;
   model_.timer1 = model_.timer2 = model_.timer3 = false;

@@ -17,15 +17,15 @@ void Assistant::CollectJob() {
 
 void Assistant::clickMultiDocMode() {
   if (!model_.multiDocEnabled) return;
-  if (MultiDocOn != -1) {
-    MultiDocOn = -1;
+  if (!MultiDocOn) {
+    MultiDocOn = true;
     model_.timer3 = true;
     TrayIconBlink();
     model_.multiDocCaption = kMultiDocCaptionOn;
     s_.render(model_);
     return;
   }
-  MultiDocOn = 0;
+  MultiDocOn = false;
   model_.timer3 = false;
   model_.multiDocCaption = kMultiDocCaptionOff;
   if (JobCount != 0) finishCollection();
@@ -58,7 +58,7 @@ void Assistant::finishCollection() {
   if (!made) {
     s_.boxes.show({"Die gesammelten Druckaufträge konnten nicht in ein PDF umgewandelt werden. Sie bleiben im "
                    "Ordner " + folder + " erhalten und kommen in die nächste Sammlung.",
-                   s_.texts(3), Icon::Warning, Buttons::Ok, 0});
+                   s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
     return;
   }
   for (int n = 1; n <= count; ++n) s_.files.remove(spoolPath(std::to_string(n) + ".ps"));

@@ -52,7 +52,7 @@ bool Assistant::handleTitle(const TitleRead& title) {
     return false;
   }
   if (!title.found) {
-    s_.boxes.show({s_.texts(4), s_.texts(3), Icon::Error, Buttons::Ok, 0});
+    s_.boxes.show({s_.texts(Text::NotPostScript), s_.texts(Text::AssistantTitle), Icon::Error, Buttons::Ok, 0});
     s_.files.remove(spoolPath(kStep1FileName));
     return false;
   }

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   Assistant assistant(services);
   tray.connectTo(assistant);
   assistant.startUp();
-  form1.setWindowTitle(QString::fromStdString(p.texts(3)));
+  form1.setWindowTitle(QString::fromStdString(p.texts(Text::AssistantTitle)));
   tray.render(assistant.model());
   return app.exec();
 }

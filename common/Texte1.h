@@ -13,10 +13,9 @@ class Texte1 {
   // Fills rows 1 to 100 of both languages. Text 9 ends with text 8 of the
   // language that lang names at the time of filling.
   void TexteLaden();
-  // The cell of text n in the current language; the empty text outside the
-  // table.
+  // The text in the current language.
   const std::string& operator()(Text t) const { return at(static_cast<int>(t), lang); }
-  const std::string& operator()(int n) const { return at(n, lang); }
+  // The cell of text n in a language; the empty text outside the table.
   const std::string& at(int n, int language) const;
 
   int lang = 0;

@@ -44,7 +44,7 @@ std::string Converter::shownName(const std::string& path) const {
 
 void Converter::CreatePdf() {
   if (command_.form == CommandForm::Empty) {
-    message(s_.texts(8), Icon::Information);
+    message(s_.texts(Text::DoubleClickHint), Icon::Information);
     end(kExitFailed);
     return;
   }
@@ -52,7 +52,7 @@ void Converter::CreatePdf() {
   std::string input = resolvedPath(command_.input);
   std::string output = quiet ? resolvedPath(command_.output) : outputNameFor(input);
   if (!usableNames(input, output, s_.diagnostics)) {
-    message(s_.texts(7), Icon::Warning);
+    message(s_.texts(Text::NoPdfMade), Icon::Warning);
     end(kExitFailed);
     return;
   }
@@ -61,16 +61,16 @@ void Converter::CreatePdf() {
     end(kExitOk);
     return;
   }
-  model_.label1 = s_.texts(57) + shownName(output) + " aus Datei " + shownName(input) + "!";
+  model_.label1 = s_.texts(Text::Creating) + shownName(output) + " aus Datei " + shownName(input) + "!";
   doEvents();
   if (!convertJudged(input, output)) {
-    message(s_.texts(7), Icon::Warning);
+    message(s_.texts(Text::NoPdfMade), Icon::Warning);
     end(kExitFailed);
     return;
   }
   if (lowerText(settings_.DelPs) == "true" && !s_.files.remove(input))
     s_.diagnostics.say(input + ": the PostScript file could not be deleted");
-  model_.label1 = output + s_.texts(58);
+  model_.label1 = output + s_.texts(Text::Finished);
   s_.diagnostics.report("PDF: " + output);
   if (lowerText(settings_.OpenPdf) == "true") {
     s_.win.ShellOpen(output, SW_SHOWNORMAL, "open");
@@ -78,7 +78,7 @@ void Converter::CreatePdf() {
     return;
   }
   if (model_.check2) {
-    message(output + s_.texts(73), Icon::Information);
+    message(output + s_.texts(Text::PdfMade), Icon::Information);
     end(kExitOk);
     return;
   }

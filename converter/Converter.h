@@ -39,7 +39,7 @@ struct ConverterServices {
   std::function<void()> showDownloadWindow = [] {};              // modal
   // Ends the program at once. Each program and each test says how: there is
   // no default that could end a test binary.
-  std::function<void(int)> end;
+  std::function<void(int)> end = nullptr;
 };
 
 class Converter {

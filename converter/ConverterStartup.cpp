@@ -23,7 +23,7 @@ void Converter::end(int code) {
 
 void Converter::message(const std::string& text, Icon icon) {
   s_.render(model_);
-  s_.boxes.show({text, s_.texts(5), icon, Buttons::Ok, 0});
+  s_.boxes.show({text, s_.texts(Text::ConverterTitle), icon, Buttons::Ok, 0});
 }
 
 void Converter::startUp() {
@@ -32,7 +32,7 @@ void Converter::startUp() {
   s_.applyTexts();
   loadSettings();
   if (!ghostscriptFound()) {
-    message(s_.texts(6), Icon::Information);
+    message(s_.texts(Text::GhostscriptMissing), Icon::Information);
     s_.showDownloadWindow();
     end(kExitNoGhostscript);
     return;
@@ -85,24 +85,24 @@ void Converter::applySettingsToControls() {
 void Converter::applyCommandForm() {
   switch (command_.form) {
     case CommandForm::Empty:
-      model_.label1 = s_.texts(54);
+      model_.label1 = s_.texts(Text::NoFileGiven);
       break;
     case CommandForm::Quiet:
-      model_.label1 = s_.texts(55) + command_.shown;
+      model_.label1 = s_.texts(Text::ConvertingInterleaf) + command_.shown;
       model_.check1Enabled = false;
       model_.check3Enabled = false;
       break;
     case CommandForm::AutoRun:
-      model_.label1 = s_.texts(56) + command_.shown;
+      model_.label1 = s_.texts(Text::Converting) + command_.shown;
       settings_.AutoRun = "true";
       clickCheck(2, true);
       break;
     case CommandForm::Config:
-      model_.label1 = s_.texts(29);
+      model_.label1 = s_.texts(Text::Configure);
       model_.command1Enabled = false;
       break;
     case CommandForm::File:
-      model_.label1 = s_.texts(56) + command_.shown;
+      model_.label1 = s_.texts(Text::Converting) + command_.shown;
       break;
   }
 }

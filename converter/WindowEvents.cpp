@@ -19,7 +19,7 @@ void Converter::clickCommand3() {
   if (!model_.command1Enabled) end(kExitOk);
 }
 
-void Converter::clickCommand4() { message(s_.texts(9), Icon::Information); }
+void Converter::clickCommand4() { message(s_.texts(Text::About), Icon::Information); }
 
 void Converter::selectOption(int n) {
   static const char* const values[] = {"300", "600", "1200", "1.2", "1.3", "1.4"};

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   Form1Window form(texts);
   form.applyTexts();
   Form1Model m;
-  m.label1 = texts(56) + "\"/home/u/Desktop/Brief.ps\" ";
+  m.label1 = texts(Text::Converting) + "\"/home/u/Desktop/Brief.ps\" ";
   m.visible = true;
   m.check1 = m.check2 = true;
   m.fontResOption = 5;

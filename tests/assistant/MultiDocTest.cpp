@@ -71,7 +71,7 @@ TEST(MultiDoc, AJobWithoutTitleTakesNoNumber) {
   c.print("nothing named here\r\n");
   c.poll();
   ASSERT_EQ(c.boxes.shown().size(), 1u);
-  EXPECT_EQ(c.boxes.shown()[0].text, c.texts(4));
+  EXPECT_EQ(c.boxes.shown()[0].text, c.texts(Text::NotPostScript));
   c.collect("Zwei");
   EXPECT_TRUE(c.exists(c.spool("2.ps")));
   EXPECT_EQ(c.assistant->jobCount(), 2);

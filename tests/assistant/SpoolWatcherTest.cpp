@@ -50,7 +50,7 @@ TEST(SpoolWatcher, AJobWithoutTitleIsReportedAndDeleted) {
   w.print("this is not PostScript\r\nat all\r\n");
   w.poll();
   ASSERT_EQ(w.boxes.shown().size(), 1u);
-  EXPECT_EQ(w.boxes.shown()[0].text, w.texts(4));
+  EXPECT_EQ(w.boxes.shown()[0].text, w.texts(Text::NotPostScript));
   EXPECT_EQ(w.boxes.shown()[0].title, "Tolvane Assistent");
   EXPECT_EQ(w.boxes.shown()[0].icon, Icon::Error);
   EXPECT_FALSE(w.exists(w.spool("Step1.ps")));

@@ -22,7 +22,7 @@ TEST(AssistantStartup, WithoutAPrivateFolderForTheLockItSaysSoAndEndsWithAFailur
   const Message& m = f.boxes.shown()[0];
   EXPECT_NE(m.text.find("is not owned by UID 1000"), std::string::npos) << m.text;
   EXPECT_NE(m.text.find("Tolvane Assistent kann nicht gestartet werden!"), std::string::npos) << m.text;
-  EXPECT_EQ(m.title, f.texts(3));
+  EXPECT_EQ(m.title, f.texts(Text::AssistantTitle));
   EXPECT_EQ(m.icon, Icon::Error);
   EXPECT_FALSE(f.assistant->model().iconAdded);
   EXPECT_TRUE(f.registry.RegRead("HKCU", kShellFoldersKey, "Desktop") == kNichtGefunden) << "nothing else happened";
@@ -160,7 +160,7 @@ TEST(AssistantMenu, SettingsHandbookHomePageAndTheEnd) {
 
   EXPECT_EQ(f.run([&] { f.assistant->clickEnd(); }), -1) << "No is preselected";
   const Message& q = f.boxes.shown().back();
-  EXPECT_EQ(q.text, f.texts(27));
+  EXPECT_EQ(q.text, f.texts(Text::ReallyQuit));
   EXPECT_EQ(q.icon, Icon::Error);
   EXPECT_EQ(q.buttons, Buttons::YesNo);
   EXPECT_EQ(defaultAnswer(q), Button::No);

@@ -50,7 +50,7 @@ TEST(Texte1, TextNineEndsWithTextEightOfTheLanguageCurrentAtFilling) {
   EXPECT_EQ(en.at(9, 1), head1 + "Doubleclick a .ps or a .prn file, to make a PDF File!");
   EXPECT_EQ(none.at(9, 1), head1);
   EXPECT_EQ(none.at(9, 2), head2);
-  EXPECT_EQ(de(9), de.at(9, 1));
+  EXPECT_EQ(de(Text::About), de.at(9, 1)) << "the current language";
 }
 
 TEST(Texte1, CarriageReturnsOfTheLongTexts) {

@@ -185,7 +185,7 @@ TEST(ConversionJob, AQuotationMarkInANameAddsNoSwitchesToGhostscript) {
     j.dir.write(name, "%!PS");
     int code = j.convert(converterCommandLine({j.dir / name, "/a"}));
     EXPECT_EQ(code, kExitFailed) << name;
-    EXPECT_EQ(j.lastMessage(), j.texts(7));
+    EXPECT_EQ(j.lastMessage(), j.texts(Text::NoPdfMade));
     EXPECT_TRUE(j.files.exists(j.dir / name)) << "kept";
     for (const auto& started : j.startedLines()) {
       auto args = splitArguments(started);

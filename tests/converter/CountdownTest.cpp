@@ -45,7 +45,7 @@ TEST(ConverterCountdown, AutoRunFromTheSettingsFileAlsoForAnEmptyCommandLine) {
   f.settingsFile("AutoRun = TRUE\r\n");
   EXPECT_EQ(f.start(""), kExitFailed);
   EXPECT_EQ(f.clock.totalSlept(), 2500);
-  EXPECT_EQ(f.lastMessage(), f.texts(8));
+  EXPECT_EQ(f.lastMessage(), f.texts(Text::DoubleClickHint));
 }
 
 TEST(ConverterCountdown, ConfigurationModeDoesNotCountDown) {

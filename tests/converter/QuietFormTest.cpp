@@ -25,7 +25,7 @@ TEST(QuietForm, WithoutUsableNamesItSaysSo) {
     Job j;
     EXPECT_EQ(j.convert("/q /o " + tail), kExitFailed) << tail;
     EXPECT_FALSE(j.diagnostics.said().empty()) << "says what is wrong with " << tail;
-    EXPECT_EQ(j.lastMessage(), j.texts(7)) << tail;
+    EXPECT_EQ(j.lastMessage(), j.texts(Text::NoPdfMade)) << tail;
     EXPECT_TRUE(j.processes.started().empty()) << tail;
   }
 }

@@ -49,7 +49,7 @@ TEST(ConverterStartup, GhostscriptMissingShowsTextSixAndTheDownloadWindowThenEnd
   f.processes.removeProgram("gs");
   EXPECT_EQ(f.start("\"/h/Brief.ps\" /a"), kExitNoGhostscript);
   ASSERT_EQ(f.boxes.shown().size(), 1u);
-  EXPECT_EQ(f.boxes.shown()[0].text, f.texts(6));
+  EXPECT_EQ(f.boxes.shown()[0].text, f.texts(Text::GhostscriptMissing));
   EXPECT_EQ(f.boxes.shown()[0].title, "Tolvane 1.1s Beta8");
   EXPECT_EQ(f.boxes.shown()[0].icon, Icon::Information);
   EXPECT_EQ(f.downloadWindows, 1);

@@ -95,7 +95,7 @@ TEST(WindowEvents, AboutBoxCancelAndClose) {
   f.settingsFile();
   f.start("\"/h/Brief.ps\"");
   f.converter->clickCommand4();
-  EXPECT_EQ(f.lastMessage(), f.texts(9));
+  EXPECT_EQ(f.lastMessage(), f.texts(Text::About));
   EXPECT_EQ(f.boxes.shown().back().icon, Icon::Information);
   EXPECT_EQ(f.run([&] { f.converter->clickCommand2(); }), kExitOk);
   EXPECT_EQ(f.run([&] { f.converter->closeWindow(); }), kExitOk);

@@ -104,7 +104,7 @@ TEST(Form1Window, TickingAndUntickingSofortUmwandeln) {
   QTest::mouseClick(f.window->check(1), Qt::LeftButton);
   EXPECT_EQ(f.converter->settings().OpenPdf, "false");
   f.window->command(4)->click();
-  EXPECT_EQ(f.lastMessage(), f.texts(9));
+  EXPECT_EQ(f.lastMessage(), f.texts(Text::About));
 }
 
 TEST(Form1Window, TheBarFollowsTheModel) {
@@ -128,8 +128,8 @@ TEST(GsDownload2, LabelsTextsAndLinks) {
   GsDownload2 d(texts, [&](const std::string& a) { opened.push_back(a); });
   EXPECT_EQ(d.windowTitle(), "GhostScript Download");
   EXPECT_EQ(d.size(), QSize(525, 272));
-  EXPECT_EQ(GsDownload2::shownText(d.label(3)), texts(11));
-  EXPECT_EQ(GsDownload2::shownText(d.label(7)), texts(15));
+  EXPECT_EQ(GsDownload2::shownText(d.label(3)), texts(Text::DownloadHere));
+  EXPECT_EQ(GsDownload2::shownText(d.label(7)), texts(Text::DownloadSource));
   EXPECT_EQ(GsDownload2::shownText(d.label(4)), GsLinks::hostingPage);
   EXPECT_TRUE(d.label(3)->font().underline());
   EXPECT_FALSE(d.label(1)->font().underline());

@@ -1,19 +1,8 @@
-// Start-up, the tray icon with its animation, its callback and its menu.
-#include <cstdio>
-
+// Start-up, and the poll that Timer1 starts.
 #include "Assistant.h"
 #include "Desktop.h"
 
 namespace tolvane {
-
-TrayAction trayActionFor(int eventCode, int unitsPerPixel) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%X", eventCode * unitsPerPixel);
-  std::string t = hex;
-  if (t == "1E2D" || t == "1824") return TrayAction::Foreground;
-  if (t == "1E0F" || t == "1E3C" || t == "1830") return TrayAction::Menu;
-  return TrayAction::None;
-}
 
 Assistant::Assistant(AssistantServices services) : s_(std::move(services)) {}
 
@@ -74,27 +63,6 @@ void Assistant::startUp() {
   s_.render(model_);
 }
 
-void Assistant::show(TrayImage image) {
-  model_.icon = image;
-  ++model_.iconUpdates;
-}
-
-void Assistant::TrayIconAnimate() {
-  ++AnimStep;
-  if (++AnimFrame == 5) AnimFrame = 0;
-  show({TrayImage::Busy, AnimFrame});
-  if (AnimStep == 40) {
-    AnimStep = 0;
-    model_.timer2 = false;
-    show({TrayImage::Idle, 0});
-  }
-}
-
-void Assistant::TrayIconBlink() {
-  if (++BlinkFrame == 2) BlinkFrame = 0;
-  show({TrayImage::Blink, BlinkFrame});
-}
-
 void Assistant::timer1Tick() {
   // A poll that waits in a message box is not started again meanwhile.
   if (polling_) return;
@@ -103,32 +71,6 @@ void Assistant::timer1Tick() {
   else ProcessJob();
   polling_ = false;
   s_.render(model_);
-}
-
-void Assistant::trayEvent(int eventCode, int unitsPerPixel) {
-  TrayAction a = trayActionFor(eventCode, unitsPerPixel);
-  if (a == TrayAction::None) return;
-  s_.bringToForeground();
-  doEvents();
-  if (a == TrayAction::Menu) s_.openMenu();
-}
-
-std::string Assistant::homePage() const { return "file://" + joinPath(s_.siteDir, "index.html"); }
-std::string Assistant::handbook() const { return "file://" + joinPath(s_.siteDir, "tolvane.htm"); }
-
-void Assistant::clickHandbook() { s_.win.ShellOpen(handbook(), SW_SHOWNORMAL, "open"); }
-void Assistant::clickHomePage() { s_.win.ShellOpen(homePage(), SW_SHOWNORMAL, "open"); }
-
-void Assistant::clickSettings() {
-  if (auto task = startConverterWith("config")) converters_.push_back(*task);
-}
-
-void Assistant::clickEnd() {
-  Button b = s_.boxes.show({s_.texts(Text::ReallyQuit), s_.texts(Text::AssistantTitle), Icon::Error, Buttons::YesNo, 1});
-  if (b != Button::Yes) return;
-  model_.iconDeleted = true;
-  model_.timer1 = model_.timer2 = model_.timer3 = false;
-  end(0);
 }
 
 }  // namespace tolvane

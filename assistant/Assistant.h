@@ -12,27 +12,12 @@
 #include "TitleRule.h"
 #include "base/Result.h"
 #include "common/Layout.h"
-#include "common/Texte1.h"
-#include "common/WinFunc1.h"
-#include "platform/Clock.h"
-#include "platform/Environment.h"
-#include "platform/Files.h"
-#include "platform/Diagnostics.h"
-#include "platform/MessageBox.h"
+#include "common/FlowServices.h"
 #include "platform/UserFolders.h"
 
 namespace tolvane {
 
-struct AssistantServices {
-  Texte1& texts;
-  const Files& files;
-  Processes& processes;
-  Clock& clock;
-  MessageBoxes& boxes;
-  const Environment& env;
-  Registery1& registry;
-  WinFunc1& win;
-  Diagnostics& diagnostics;
+struct AssistantServices : FlowServices {
   // Whether another assistant runs; a failure when that can't be told
   // safely (no private folder for the lock).
   std::function<Result<bool>()> anotherInstanceRuns = [] { return Result<bool>(false); };

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   AssistantTray tray;
   std::unique_ptr<SingleInstanceLock> instance;  // held until the program ends
 
-  AssistantServices services{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win, p.diagnostics};
+  AssistantServices services{{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win, p.diagnostics}};
   services.anotherInstanceRuns = [&]() -> Result<bool> {
     Result<std::string> folder = privateRuntimeFolder();
     if (!folder) return folder.failure();

@@ -11,29 +11,14 @@
 #include "Form1Model.h"
 #include "GhostscriptCommand.h"
 #include "Settings.h"
-#include "common/Texte1.h"
-#include "common/WinFunc1.h"
-#include "platform/Clock.h"
-#include "platform/Environment.h"
-#include "platform/Files.h"
-#include "platform/Diagnostics.h"
-#include "platform/MessageBox.h"
+#include "common/FlowServices.h"
 
 namespace tolvane {
 
 // How the converter process ends.
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitNoGhostscript = 2 };
 
-struct ConverterServices {
-  Texte1& texts;
-  const Files& files;
-  Processes& processes;
-  Clock& clock;
-  MessageBoxes& boxes;
-  const Environment& env;
-  Registery1& registry;
-  WinFunc1& win;
-  Diagnostics& diagnostics;
+struct ConverterServices : FlowServices {
   std::function<void()> applyTexts = [] {};                      // captions and tooltips
   std::function<void(const Form1Model&)> render = [](const Form1Model&) {};
   std::function<void()> showDownloadWindow = [] {};              // modal

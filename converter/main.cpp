@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   WinFunc1& win = p.win;
   Form1Window window(texts);
 
-  ConverterServices services{texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, win, p.diagnostics};
+  ConverterServices services{{texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, win, p.diagnostics}};
   services.applyTexts = [&] { window.applyTexts(); };
   services.render = [&](const Form1Model& m) { window.render(m); };
   services.showDownloadWindow = [&] {

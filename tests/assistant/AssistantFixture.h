@@ -29,7 +29,7 @@ struct AssistantFixture : FakeServices {
   bool exists(const std::string& path) const { return std::filesystem::exists(path); }
 
   int start() {
-    AssistantServices s{texts, files, processes, clock, boxes, env, registry, win, diagnostics};
+    AssistantServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
     s.anotherInstanceRuns = [this]() -> Result<bool> {
       if (noSafeLock) return *noSafeLock;
       return otherInstance;

@@ -47,7 +47,7 @@ struct ConverterFixture : FakeServices {
   }
 
   Converter& make(const std::string& commandLine) {
-    ConverterServices s{texts, files, processes, clock, boxes, env, registry, win, diagnostics};
+    ConverterServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
     s.showDownloadWindow = [this] { ++downloadWindows; };
     s.end = [](int code) { throw ProgramEnded{code}; };
     converter = std::make_unique<Converter>(s, parseCommand(commandLine));

@@ -35,7 +35,7 @@ struct WindowFixture : tolvane::test::ConverterFixture {
     texts.lang = 1;
     texts.TexteLaden();
     window = std::make_unique<Form1Window>(texts);
-    ConverterServices s{texts, files, processes, clock, boxes, env, registry, win, diagnostics};
+    ConverterServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
     s.applyTexts = [this] { window->applyTexts(); };
     s.render = [this](const Form1Model& m) { window->render(m); };
     s.end = [](int code) { throw tolvane::test::ProgramEnded{code}; };

@@ -82,7 +82,8 @@ class Assistant {
     std::string jobName;
   };
   std::optional<TakenJob> takeUpJob(CutOrder order);
-  std::string freeName(const std::string& outputDir, const std::string& jobName) const;
+  std::optional<std::string> freeName(const std::string& outputDir, const std::string& jobName) const;
+  void setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir, const Failure& why);
   void startConverter(const std::string& file);
   // Starts the converter with these arguments; when it can't start, standard
   // error says why.
@@ -102,6 +103,7 @@ class Assistant {
   bool MultiDocOn = false;
   int JobCount = 0, AnimStep = 0, AnimFrame = 0, BlinkFrame = 0;
   bool polling_ = false;
+  bool setAsideTold_ = false;  // the user knows that jobs are set aside
   std::vector<TaskId> converters_;
 };
 

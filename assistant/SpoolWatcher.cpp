@@ -23,25 +23,22 @@ bool Assistant::prepareStep1() {
   return CheckSpoolFile(s_.files, WorkingDir, kStep0FileName, kStep1FileName);
 }
 
+// Step 7, in parts of bounded size: a job of one huge line is never held
+// whole.
 Assistant::TitleRead Assistant::readTitle(CutOrder order) {
   TitleRead r;
   LineReader in(s_.files, spoolPath(kStep1FileName));
-  while (auto line = in.next()) {
-    if (findNoCase(*line, "title") != std::string::npos) {
-      r.found = true;
-      r.jobName = jobNameFromTitleLine(*line, order);
-      break;
-    }
-    TrayIconAnimate();
+  if (auto line = findTitleLine(in, [this] { TrayIconAnimate(); })) {
+    r.found = true;
+    r.jobName = jobNameFromTitleLine(*line, order);
   }
   return r;
 }
 
 bool Assistant::isStopSentinel(const std::string& path) {
   LineReader in(s_.files, path);
-  while (auto line = in.next())
-    if (findNoCase(*line, "title") != std::string::npos) return jobNameFromTitleLine(*line) == kStopJobName;
-  return false;
+  auto line = findTitleLine(in);
+  return line && jobNameFromTitleLine(*line) == kStopJobName;
 }
 
 // Steps 8 and 9: the stop sentinel ends the assistant; a job without a
@@ -61,17 +58,42 @@ bool Assistant::handleTitle(const TitleRead& title) {
 
 // The job name, or "Name (2).ps", "Name (3).ps", ... where the job or its
 // PDF already lies in the output folder, so that no job waits for a name and
-// no PDF is written over.
-std::string Assistant::freeName(const std::string& outputDir, const std::string& jobName) const {
+// no PDF is written over. Each candidate leaves room for its PDF's name: a
+// long name is cut before its number. nullopt when every number is taken.
+std::optional<std::string> Assistant::freeName(const std::string& outputDir, const std::string& jobName) const {
   std::string stem = jobName.substr(0, jobName.size() - 3);
   for (int n = 1; n < 10000; ++n) {
-    std::string candidate = n == 1 ? jobName : stem + " (" + std::to_string(n) + ").ps";
-    candidate = safeJobName(candidate);
+    std::string candidate = numberedJobName(stem, n);
     std::string pdf = candidate.substr(0, candidate.size() - 3) + ".pdf";
     if (!s_.files.exists(joinPath(outputDir, candidate)) && !s_.files.exists(joinPath(outputDir, pdf)))
       return candidate;
   }
-  return jobName;
+  return std::nullopt;
+}
+
+// A job that can't be moved to the output folder would hold up every later
+// one: it is set aside in the spool folder under a name that no poll takes
+// up, and standard error says where. The user is told once, until a job
+// moves again. Only when even that fails does it wait as "Step1.ps".
+void Assistant::setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir,
+                         const Failure& why) {
+  std::string stem = kSetAsidePrefix + jobName.substr(0, jobName.size() - 3), aside;
+  for (int n = 1; n < 10000 && aside.empty(); ++n) {
+    std::string candidate = spoolPath(numberedJobName(stem, n));
+    if (s_.files.exists(candidate)) continue;
+    if (!s_.files.rename(job.step1, candidate)) break;
+    aside = candidate;
+  }
+  std::string where = aside.empty() ? "it waits as " + job.step1 : "it was set aside as " + aside;
+  if (!aside.empty() || !setAsideTold_)
+    s_.diagnostics.say("the job could not be moved to " + outputDir + " (" + why.text() + "); " + where);
+  if (setAsideTold_) return;
+  setAsideTold_ = true;
+  std::string held = aside.empty() ? "Er wartet als " + job.step1 : "Er wurde als " + aside + " zurückgelegt";
+  s_.boxes.show({"Der Druckauftrag \"" + jobName + "\" konnte nicht in den Ordner " + outputDir +
+                     " verschoben werden (" + why.text() + ").\r" + held +
+                     ". Bis wieder ein Auftrag verschoben werden kann, werden weitere Aufträge ebenso zurückgelegt.",
+                 s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
 }
 
 void Assistant::startConverter(const std::string& file) {
@@ -103,10 +125,14 @@ void Assistant::ProcessJob() {
   auto job = takeUpJob(CutOrder::Single);
   if (!job) return;
   std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
-  std::string named = joinPath(outputDir, freeName(outputDir, safeJobName(job->jobName)));
-  if (!s_.files.rename(job->step1, named)) return;
+  std::string jobName = safeJobName(job->jobName);
+  auto name = freeName(outputDir, jobName);
+  Status moved = name ? s_.files.rename(job->step1, joinPath(outputDir, *name))
+                      : Status(failure("find a free name in", outputDir, EEXIST));
+  if (!moved) return setAside(*job, jobName, outputDir, moved.failure());
+  setAsideTold_ = false;
   TrayIconAnimate();
-  startConverter(named);
+  startConverter(joinPath(outputDir, *name));
   TrayIconAnimate();
 }
 

@@ -1,5 +1,7 @@
 #include "TitleRule.h"
 
+#include <algorithm>
+
 #include "base/TextCase.h"
 
 namespace tolvane {
@@ -42,7 +44,8 @@ std::string decodePostScriptString(const std::string& s) {
       }
       if (e >= '0' && e <= '7') {
         int v = e - '0';
-        for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k) v = v * 8 + (s[++i] - '0');
+        for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k)
+          v = v * 8 + (s[++i] - '0');
         out.push_back(static_cast<char>(v & 0xFF));
         continue;
       }
@@ -54,13 +57,113 @@ std::string decodePostScriptString(const std::string& s) {
   return out;  // an unclosed string runs to the end of the line
 }
 
+namespace {
+
+bool isUtf8(const std::string& s) {
+  static constexpr unsigned kLeast[] = {0, 0x80, 0x800, 0x10000};  // below these, a shorter form exists
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    if (more == 4 || i + more >= s.size()) return false;
+    unsigned cp = more == 0 ? c : c & (0x3F >> more);
+    for (std::size_t k = 1; k <= more; ++k) {
+      auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (d & 0x3F);
+    }
+    if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+void appendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | cp >> 6));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | cp >> 12));
+    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Windows-1252 from 0x80 to 0x9F; the rest of the code page is Latin-1.
+constexpr unsigned kWindows1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The stem cut to at most room bytes, never inside a character.
+std::string cutStem(const std::string& stem, std::size_t room) {
+  if (stem.size() <= room) return stem;
+  std::size_t keep = room;
+  while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+  return stem.substr(0, keep);
+}
+
+// A text cut at a byte count may end inside a character: that character goes.
+void dropCutCharacter(std::string& t) {
+  std::size_t i = t.size(), continuations = 0;
+  while (i > 0 && continuations < 3 && (static_cast<unsigned char>(t[i - 1]) & 0xC0) == 0x80) --i, ++continuations;
+  if (i == 0) return;
+  auto lead = static_cast<unsigned char>(t[i - 1]);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (continuations + 1 < length) t.resize(i - 1);
+}
+
+}  // namespace
+
+std::string utf8OrWindows1252(const std::string& bytes) {
+  if (isUtf8(bytes)) return bytes;
+  std::string out;
+  for (char ch : bytes) {
+    auto c = static_cast<unsigned char>(ch);
+    appendUtf8(out, c >= 0x80 && c < 0xA0 ? kWindows1252[c - 0x80] : c);
+  }
+  return out;
+}
+
 std::string jobNameFromTitleLine(const std::string& line, CutOrder order) {
   auto p = lowerAscii(line).find("title");
   std::string t = p == std::string::npos || p + 7 >= line.size() ? "" : line.substr(p + 7);
   t = decodePostScriptString(t);
   t = order == CutOrder::Single ? cutPath(cutEnds(t)) : cutEnds(cutPath(t));
+  // The cuts are at ASCII bytes, which are the same in either encoding.
+  t = utf8OrWindows1252(t);
   if (t.empty()) t = "NewPDF";
   return t + ".ps";
+}
+
+std::optional<std::string> findTitleLine(LineReader& in, const std::function<void()>& lineWithoutTitle) {
+  std::string tail;  // the end of the line so far, where the word may begin
+  bool ended = false;
+  while (auto part = in.nextPart(ended, kTitleWindow)) {
+    std::string text = tail + *part;
+    auto p = findNoCase(text, "title");
+    if (p != std::string::npos) {
+      text.erase(0, p);
+      while (!ended && text.size() < kTitleWindow) {
+        auto more = in.nextPart(ended, kTitleWindow - text.size());
+        if (!more) break;
+        text += *more;
+      }
+      if (!ended || text.size() > kTitleWindow) {  // the window ends inside the line
+        text.resize(std::min(text.size(), kTitleWindow));
+        dropCutCharacter(text);
+      }
+      return text;
+    }
+    if (ended) {
+      tail.clear();
+      if (lineWithoutTitle) lineWithoutTitle();
+    } else {
+      tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 4));
+    }
+  }
+  return std::nullopt;
 }
 
 std::string safeJobName(const std::string& jobName) {
@@ -69,12 +172,13 @@ std::string safeJobName(const std::string& jobName) {
     if (c == '"') name.push_back('\'');
     else if (c != '\0') name.push_back(c);
   }
-  constexpr std::size_t kMax = 255;
-  if (name.size() <= kMax) return name;
-  std::string ext = ".ps";
-  std::size_t keep = kMax - ext.size();
-  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;  // not inside a character
-  return name.substr(0, keep) + ext;
+  std::string stem = name.ends_with(".ps") ? name.substr(0, name.size() - 3) : name;
+  return cutStem(stem, kJobStemLimit) + ".ps";
+}
+
+std::string numberedJobName(const std::string& stem, int n) {
+  std::string suffix = n <= 1 ? "" : " (" + std::to_string(n) + ")";
+  return cutStem(stem, kJobStemLimit - std::min(suffix.size(), kJobStemLimit)) + suffix + ".ps";
 }
 
 }  // namespace tolvane

@@ -1,6 +1,11 @@
 #pragma once
 // How a print job is named: from the first line that holds "title".
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "common/LineReader.h"
 
 namespace tolvane {
 
@@ -10,7 +15,9 @@ enum class CutOrder {
 };
 
 // The job name for the title line L. A title written as a PostScript string,
-// "(...)" as the CUPS filters write it, is decoded before the cuts.
+// "(...)" as the CUPS filters write it, is decoded before the cuts. A title
+// that is not valid UTF-8 is read as Windows-1252, the code page in which
+// Windows printer drivers write it, so that every name is valid UTF-8.
 std::string jobNameFromTitleLine(const std::string& line, CutOrder order = CutOrder::Single);
 
 // The text of the PostScript string at the start of s (its parentheses,
@@ -18,9 +25,33 @@ std::string jobNameFromTitleLine(const std::string& line, CutOrder order = CutOr
 // start with "(".
 std::string decodePostScriptString(const std::string& s);
 
+// The bytes as valid UTF-8: themselves when they are, else read as
+// Windows-1252 (its five unassigned bytes as the control characters of the
+// same number, as Windows reads them).
+std::string utf8OrWindows1252(const std::string& bytes);
+
+// The title line of a job: the first line that holds "title" in any case,
+// from that word on, at most kTitleWindow bytes of it; nullopt when no line
+// holds it. The job is read in parts of at most kTitleWindow bytes, so that a
+// job of one huge line (LF line ends) is never held whole. A line without the
+// word is reported to lineWithoutTitle.
+inline constexpr std::size_t kTitleWindow = 64 * 1024;
+std::optional<std::string> findTitleLine(LineReader& in, const std::function<void()>& lineWithoutTitle = {});
+
+// A file name may have 255 bytes. A job name leaves room for its PDF's
+// longer extension (".pdf" for ".ps") and for the temporary names that the
+// converter derives from the PDF's name (a dot before, a short ending after):
+// the name without its extension has at most kJobStemLimit bytes.
+inline constexpr std::size_t kFileNameLimit = 255, kConverterNameRoom = 32;
+inline constexpr std::size_t kJobStemLimit = kFileNameLimit - 4 - kConverterNameRoom;
+
 // A job name that a file name can hold and that can't change how the
-// converter's command line splits: no quotation mark, no NUL, at most 255
-// bytes (cut on a character boundary).
+// converter's command line splits: no quotation mark, no NUL, the name
+// before ".ps" cut to kJobStemLimit bytes on a character boundary.
 std::string safeJobName(const std::string& jobName);
+
+// "stem.ps" for n = 1, else "stem (n).ps"; the stem is cut (on a character
+// boundary) so that the name with its number stays within kJobStemLimit.
+std::string numberedJobName(const std::string& stem, int n);
 
 }  // namespace tolvane

@@ -18,6 +18,9 @@ inline const std::string kSpoolFileName = "tolvane.ps";  // a new job, where the
 inline const std::string kStep0FileName = "Step0.ps";    // a job before the check of the old-Windows route
 inline const std::string kStep1FileName = "Step1.ps";    // a job while it is named and moved
 inline const std::string kCheckLogName = "w9x.log";      // that check's one-line log
+// A job that could not be moved to the output folder is kept for the user
+// under this prefix and its name; no poll takes it up.
+inline const std::string kSetAsidePrefix = "Zurückgelegt - ";
 // The collection file of multi-document mode: it lies in the output folder,
 // and the converter knows it by this name.
 inline const std::string kCollectionFileName = "MultiDoc.ps";

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
 #include "TempDir.h"
 #include "assistant/Assistant.h"
 #include "assistant/CollectionFile.h"
 #include "assistant/SpoolCheck.h"
 #include "assistant/TitleRule.h"
 #include "common/Layout.h"
+#include "common/LineReader.h"
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
@@ -52,16 +56,107 @@ TEST(TitleRule, TheStopSentinelGivesTheStopJobNameInEitherOrder) {
   EXPECT_EQ(splitCrLines(stopSentinelText()), std::vector<std::string>{kStopSentinelLine}) << "its only line";
 }
 
+// A name cut for the file system's limit leaves room for its PDF's name and
+// for the converter's temporary names beside it, and is cut before ".ps".
 TEST(TitleRule, SafeJobNames) {
-  EXPECT_EQ(safeJobName("Say \"hi\".ps"), "Say 'hi'.ps");
-  EXPECT_EQ(safeJobName(std::string("a\0b.ps", 6)), "ab.ps");
-  std::string longName = std::string(250, 'x') + "ää.ps";  // 257 bytes
-  std::string safe = safeJobName(longName);
-  EXPECT_LE(safe.size(), 255u);
-  EXPECT_TRUE(safe.ends_with(".ps"));
-  EXPECT_EQ(safe, std::string(250, 'x') + "ä.ps");
-  std::string cut = safeJobName(std::string(251, 'x') + "ää.ps");
-  EXPECT_EQ(cut, std::string(251, 'x') + ".ps") << "never half a character";
+  const std::string x218(218, 'x'), x300(300, 'x');
+  struct Case { std::string name, safe; };
+  for (const auto& c : std::vector<Case>{
+           {"Say \"hi\".ps", "Say 'hi'.ps"},
+           {std::string("a\0b.ps", 6), "ab.ps"},
+           {std::string(219, 'x') + ".ps", std::string(219, 'x') + ".ps"},
+           {x300 + ".ps", std::string(219, 'x') + ".ps"},
+           {std::string(217, 'x') + "ää.ps", std::string(217, 'x') + "ä.ps"},
+           {x218 + "ää.ps", x218 + ".ps"},  // never half a character
+           {x218 + "\xF0\x9F\x93\x84.ps", x218 + ".ps"},
+       }) {
+    std::string safe = safeJobName(c.name);
+    EXPECT_EQ(safe, c.safe) << c.name;
+    EXPECT_LE(safe.size() - 3 + 4 + kConverterNameRoom, 255u) << "the PDF and the converter's names fit";
+  }
+}
+
+// The number of a name that is taken stays when a long name is cut: the stem
+// is cut, then " (n)" and ".ps" follow.
+TEST(TitleRule, NumberedNamesKeepTheirNumberWhenCut) {
+  struct Case { std::string stem; int n; std::string name; };
+  const std::string u150 = [] {
+    std::string u;
+    for (int i = 0; i < 150; ++i) u += "Ü";
+    return u;
+  }();
+  for (const auto& c : std::vector<Case>{
+           {"Brief", 1, "Brief.ps"},
+           {"Brief", 2, "Brief (2).ps"},
+           {"Brief", 10, "Brief (10).ps"},
+           {std::string(300, 'x'), 1, std::string(219, 'x') + ".ps"},
+           {std::string(300, 'x'), 2, std::string(215, 'x') + " (2).ps"},
+           {std::string(300, 'x'), 9999, std::string(212, 'x') + " (9999).ps"},
+           {u150, 1, u150.substr(0, 218) + ".ps"},
+           {u150, 2, u150.substr(0, 214) + " (2).ps"},
+           {u150, 10, u150.substr(0, 214) + " (10).ps"},
+       })
+    EXPECT_EQ(numberedJobName(c.stem, c.n), c.name) << c.n;
+  std::set<std::string> names;
+  for (int n = 1; n <= 20; ++n) names.insert(numberedJobName(u150, n));
+  EXPECT_EQ(names.size(), 20u) << "every number gives a name of its own";
+}
+
+TEST(TitleRule, TitlesThatAreNotUtf8AreReadAsWindows1252) {
+  struct Case { std::string bytes, text; };
+  for (const auto& c : std::vector<Case>{
+           {"Präsentation Müller", "Präsentation Müller"},  // valid UTF-8 stays
+           {"Pr\xE4sentation M\xFCller", "Präsentation Müller"},
+           {"\x84Zitat\x93 \x80 5\x96 6 \x99", "„Zitat“ € 5– 6 ™"},
+           {"a\x81z\x9D", "a\xC2\x81z\xC2\x9D"},  // unassigned: the control characters of the same number
+           {"\xC0\xAF", "À¯"},                   // an overlong slash is no slash
+           {"\xED\xA0\x80", "í\xC2\xA0€"},        // a surrogate is not UTF-8
+           {"M\xC3", "MÃ"},                       // a character cut off
+           {"\xF4\x90\x80\x80", "ô\xC2\x90€€"},   // beyond U+10FFFF
+           {"\xF0\x9F\x93\x84 \xE2\x82\xAC", "\xF0\x9F\x93\x84 €"},
+           {"tab\there", "tab\there"},
+           {"", ""},
+       })
+    EXPECT_EQ(utf8OrWindows1252(c.bytes), c.text) << c.bytes;
+}
+
+TEST(TitleRule, JobNamesAreValidUtf8) {
+  struct Case { const char* line; const char* name; };
+  for (auto c : {Case{"%%Title: Pr\xE4sentation M\xFCller.doc", "Präsentation Müller.ps"},
+                 Case{"%%Title: (Pr\\344sentation M\\374ller.doc)", "Präsentation Müller.ps"},
+                 Case{"%%Title: C:/Dokumente/\xC4rger.txt", "Ärger.ps"},
+                 Case{"%%Title: \x84Zitat\x93\n%%Pr\xE4" "fix", "„Zitat“.ps"},
+                 Case{"%%Title: Müller.doc\n%%For: M\xFCller", "Müller.ps"},  // only the name is judged
+                 Case{"%%Title: (Relat\\303\\263rio)", "Relatório.ps"}})
+    EXPECT_EQ(jobNameFromTitleLine(c.line), c.name) << c.line;
+}
+
+// The title line is read in parts of bounded size: the word may straddle two
+// parts, a title far into one huge line is still found, and what follows the
+// word is kept up to the window, never cut inside a character.
+TEST(TitleRule, TheTitleLineIsFoundInBoundedParts) {
+  const std::size_t w = kTitleWindow;
+  std::string umlauts;
+  for (std::size_t i = 0; i < w; ++i) umlauts += "ä";
+  struct Case { std::string job; std::optional<std::string> found; int linesWithout; };
+  for (const auto& c : std::vector<Case>{
+           {"%!PS\r\n%%Creator: x\r\n%%Title: Brief\r\n%%Pages: 1\r\n", "Title: Brief", 2},
+           {"no\rword\r\nhere", std::nullopt, 3},
+           {"", std::nullopt, 0},
+           {std::string(w - 2, 'x') + "TiTle: Far\r\n", "TiTle: Far", 0},
+           {std::string(w, 'x') + "\r" + std::string(w - 3, 'x') + "title: X", "title: X", 1},
+           {std::string(3 * w, 'x') + "\n%%Title: Deep\n%%Pages: 1\n", "Title: Deep\n%%Pages: 1\n", 0},
+           {"%%Title: " + std::string(3 * w, 'y') + "\r\n", "Title: " + std::string(w - 7, 'y'), 0},
+           {"%%Title: " + umlauts + "\r\n", "Title: " + umlauts.substr(0, w - 8), 0},
+       }) {
+    TempDir t;
+    t.write("job.ps", c.job);
+    LineReader in(LinuxFiles(), t / "job.ps");
+    int without = 0;
+    auto found = findTitleLine(in, [&] { ++without; });
+    EXPECT_EQ(found, c.found) << c.job.substr(0, 40);
+    EXPECT_EQ(without, c.linesWithout) << c.job.substr(0, 40);
+  }
 }
 
 TEST(CollectionFile, RunLinesAndAnEmptyLine) {

@@ -113,37 +113,58 @@ TEST(SpoolWatcher, TolvaneOutputDirTakesTheJobsInstead) {
   EXPECT_TRUE(w.exists(w.dir / "out/Brief.ps"));
 }
 
-TEST(SpoolWatcher, AJobThatCantMoveWaitsAndGoesFirstLater) {
+// A job that can't reach the output folder is set aside in the spool folder,
+// where no poll takes it up, and holds up no later job; the user is told
+// once until a job moves again, standard error names each one.
+TEST(SpoolWatcher, AJobThatCantMoveIsSetAsideAndHoldsUpNoOther) {
   Watcher w;
   w.env.set("TolvaneOutputDir", w.dir / "missing");
-  w.print("%%Title: First\r\n");
+  for (const char* title : {"First", "Second", "First"}) {
+    w.print(std::string("%%Title: ") + title + "\r\n");
+    w.poll();
+    EXPECT_FALSE(w.exists(w.spool("tolvane.ps"))) << title << ": the spool file is free for the next job";
+    EXPECT_FALSE(w.exists(w.spool("Step1.ps"))) << title;
+  }
+  EXPECT_EQ(w.dir.read("programs/Tolvane/Zurückgelegt - First.ps"), "%%Title: First\r\n");
+  EXPECT_EQ(w.dir.read("programs/Tolvane/Zurückgelegt - Second.ps"), "%%Title: Second\r\n");
+  EXPECT_TRUE(w.exists(w.spool("Zurückgelegt - First (2).ps")));
+  EXPECT_TRUE(w.processes.started().empty());
+  ASSERT_EQ(w.boxes.shown().size(), 1u) << "told once";
+  EXPECT_EQ(w.boxes.shown()[0].icon, Icon::Warning);
+  EXPECT_NE(w.boxes.shown()[0].text.find(w.spool("Zurückgelegt - First.ps")), std::string::npos);
+  EXPECT_NE(w.boxes.shown()[0].text.find(w.dir / "missing"), std::string::npos);
+  ASSERT_EQ(w.diagnostics.said().size(), 3u);
+  EXPECT_NE(w.diagnostics.said()[2].find(w.spool("Zurückgelegt - First (2).ps")), std::string::npos);
   w.poll();
-  EXPECT_TRUE(w.exists(w.spool("Step1.ps")));
-  w.print("%%Title: Second\r\n");
-  w.poll();
-  EXPECT_TRUE(w.exists(w.spool("tolvane.ps"))) << "the new job is not taken while one waits";
+  EXPECT_EQ(w.boxes.shown().size(), 1u) << "set-aside jobs are not taken up again";
+
   std::filesystem::create_directories(w.dir / "missing");
+  w.print("%%Title: Third\r\n");
   w.poll();
-  EXPECT_TRUE(w.exists(w.dir / "missing/First.ps"));
+  EXPECT_TRUE(w.exists(w.dir / "missing/Third.ps"));
+  EXPECT_EQ(w.startedLines().size(), 1u);
+  std::filesystem::remove_all(w.dir / "missing");
+  w.print("%%Title: Fourth\r\n");
   w.poll();
-  EXPECT_TRUE(w.exists(w.dir / "missing/Second.ps"));
+  EXPECT_TRUE(w.exists(w.spool("Zurückgelegt - Fourth.ps")));
+  EXPECT_EQ(w.boxes.shown().size(), 2u) << "told again after a job had moved";
 }
 
 TEST(SpoolWatcher, OldWindowsRouteChecksTheJobAndNeverOverwritesAWaitingOne) {
   Watcher w;
   w.env.unset("os");
   w.print("%!PS\r\n%%Ti\x14tle: Brief\r\n");
-  w.env.set("TolvaneOutputDir", w.dir / "missing");
   w.poll();
   EXPECT_EQ(w.dir.read("programs/Tolvane/w9x.log"), "Falsches Zeichen gefunden in Zeile 2\r\n");
-  EXPECT_EQ(w.dir.read("programs/Tolvane/Step1.ps"), "%!PS\r\n%%Title: Brief\r\n");
+  EXPECT_EQ(w.dir.read("home/Desktop/Brief.ps"), "%!PS\r\n%%Title: Brief\r\n");
+  // A job that waits as "Step1.ps" (an assistant ended before it moved it)
+  // goes first; the check does not write the new job over it.
+  w.dir.write("programs/Tolvane/Step1.ps", "%!PS\r\n%%Title: Waiting\r\n");
   w.print("%!PS\r\n%%Title: Second\r\n");
   w.poll();
-  EXPECT_EQ(w.dir.read("programs/Tolvane/Step1.ps"), "%!PS\r\n%%Title: Brief\r\n");
-  w.env.unset("TolvaneOutputDir");
+  EXPECT_EQ(w.dir.read("home/Desktop/Waiting.ps"), "%!PS\r\n%%Title: Waiting\r\n");
+  EXPECT_TRUE(w.exists(w.spool("tolvane.ps")));
   w.poll();
-  w.poll();
-  EXPECT_TRUE(w.exists(w.desktop("Brief.ps")));
   EXPECT_TRUE(w.exists(w.desktop("Second.ps")));
 }
 
@@ -169,5 +190,44 @@ TEST(SpoolWatcher, AMissingDesktopValueSendsJobsNowhereTheyCanBeLost) {
   w.registry.RegDelete("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "");
   w.print("%%Title: Brief\r\n");
   w.poll();
-  EXPECT_TRUE(w.exists(w.spool("Step1.ps"))) << "the job waits in the spool folder";
+  EXPECT_EQ(w.dir.read("programs/Tolvane/Zurückgelegt - Brief.ps"), "%%Title: Brief\r\n")
+      << "the job is kept in the spool folder";
+  EXPECT_EQ(w.boxes.shown().size(), 1u);
+}
+
+// The same long title printed again while the first job still lies on the
+// desktop: each name keeps its number, and each PDF's name fits as well.
+TEST(SpoolWatcher, LongTitlesPrintedAgainKeepTheirNumbers) {
+  Watcher w;
+  std::string title;
+  for (int i = 0; i < 150; ++i) title += "Ü";  // 300 bytes
+  std::vector<std::string> names = {title.substr(0, 218) + ".ps", title.substr(0, 214) + " (2).ps",
+                                    title.substr(0, 214) + " (3).ps"};
+  for (const auto& name : names) {
+    w.print("%!PS\r\n%%Title: " + title + ".doc\r\n");
+    w.poll();
+    EXPECT_TRUE(w.exists(w.desktop(name))) << name;
+    EXPECT_EQ(w.startedLines().back(), w.converterLine(name));
+    EXPECT_LE(name.size() - 3 + std::string(".pdf").size(), 255u - kConverterNameRoom);
+  }
+  EXPECT_EQ(w.startedLines().size(), 3u);
+  EXPECT_FALSE(w.exists(w.spool("Step1.ps")));
+}
+
+// Titles as Windows drivers write them, in Windows-1252 bytes or as octal
+// escapes of such bytes, give names in UTF-8.
+TEST(SpoolWatcher, TitlesThatAreNotUtf8GiveUtf8Names) {
+  struct Case { std::string title, name; };
+  for (const auto& c : std::vector<Case>{{"%%Title: Pr\xE4sentation M\xFCller.ppt", "Präsentation Müller.ps"},
+                                         {"%%Title: (Pr\\344sentation M\\374ller.ppt)", "Präsentation Müller.ps"},
+                                         {"%%Title: \x84" "Angebot\x93 f\xFCr 5\x80", "„Angebot“ für 5€.ps"}}) {
+    Watcher w;
+    w.print("%!PS\r\n" + c.title + "\r\n");
+    w.poll();
+    EXPECT_TRUE(w.exists(w.desktop(c.name))) << c.title;
+    ASSERT_EQ(w.startedLines().size(), 1u) << c.title;
+    EXPECT_EQ(w.startedLines()[0], w.converterLine(c.name));
+    auto desk = std::filesystem::directory_iterator(w.desktop());
+    EXPECT_EQ(std::distance(desk, {}), 1) << "no file under another name: " << c.title;
+  }
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -38,11 +39,17 @@ class Desk {
             {"TOLVANE_REGISTRY", ""},        {"TolvaneWorkingDir", ""}, {"TolvaneOutputDir", ""},
             {"XDG_RUNTIME_DIR", dir / "run"}, {"PATH", "/usr/bin:/bin"}, {"os", ""}};
   }
+  // The environment with these variables changed (for the assistant).
+  std::map<std::string, std::string> envWith(const std::map<std::string, std::string>& changes) const {
+    auto e = env();
+    for (const auto& [name, value] : changes) e[name] = value;
+    return e;
+  }
   // Its output goes to assistant.out and assistant.err in the folder, each
   // start's after the last's.
-  void startAssistant() {
+  void startAssistant(const std::map<std::string, std::string>& changes = {}) {
     auto pid = tolvane::spawnProcess({.argv = {builtProgram("assistant/TolvaneA")},
-                                      .overrides = overridesFrom(env()),
+                                      .overrides = overridesFrom(envWith(changes)),
                                       .in = tolvane::Redirect::null(),
                                       .out = tolvane::Redirect::file(dir / "assistant.out"),
                                       .err = tolvane::Redirect::file(dir / "assistant.err")});
@@ -96,6 +103,21 @@ class Desk {
  private:
   pid_t assistant_ = -1;
 };
+
+// Whether the condition holds within the time given.
+bool eventually(const std::function<bool()>& holds, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return holds();
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 int pages(const std::string& pdf) {
   std::string info = toolOutput({"pdfinfo", pdf});
@@ -182,4 +204,59 @@ TEST(AssistantEndToEnd, WithoutAPrivateRuntimeFolderItSaysSoAndFails) {
   EXPECT_NE(r.err.find("icon error answer OK\n", box), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(fallback), std::string::npos) << "it names the folder: " << r.err;
   EXPECT_FALSE(fs::exists(d.dir / "home/.local/share/tolvane/registry.reg")) << "it ended before anything else";
+}
+
+// A title longer than a file name can hold, printed twice: both jobs get
+// names that their PDFs' names fit beside, the second with its number.
+TEST(AssistantEndToEnd, ALongTitlePrintedTwiceBecomesTwoPdfs) {
+  Desk d;
+  d.startAssistant();
+  std::string title;
+  for (int i = 0; i < 150; ++i) title += "Ü";  // 300 bytes
+  d.dir.write("one.ps", postScript({"one"}, title + ".doc"));
+  d.dir.write("two.ps", postScript({"one", "two"}, title + ".doc"));
+  ASSERT_EQ(d.print(d.dir / "one.ps").exitStatus, 0);
+  ASSERT_EQ(d.print(d.dir / "two.ps").exitStatus, 0);
+  std::string first = title.substr(0, 218), second = title.substr(0, 214) + " (2)";
+  ASSERT_TRUE(d.pdfsAppear({first, second}, 90)) << d.dir.read("assistant.err");
+  EXPECT_EQ(pages(d.desktop(first + ".pdf")) + pages(d.desktop(second + ".pdf")), 3) << "each job once";
+  EXPECT_FALSE(fs::exists(d.install() + "/Step1.ps"));
+}
+
+// A title in Windows-1252 bytes, as Windows drivers write it, becomes a PDF
+// under its name in UTF-8, and no other file appears.
+TEST(AssistantEndToEnd, ALatin1TitleBecomesAPdfUnderItsUtf8Name) {
+  Desk d;
+  d.startAssistant();
+  d.dir.write("job.ps", postScript({"eins", "zwei"}, "Pr\xE4sentation M\xFCller.ppt"));
+  ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0);
+  ASSERT_TRUE(d.pdfsAppear({"Präsentation Müller"}, 60)) << d.dir.read("assistant.err");
+  EXPECT_EQ(pages(d.desktop("Präsentation Müller.pdf")), 2);
+  std::vector<std::string> onDesktop;
+  for (const auto& e : fs::directory_iterator(d.desktop())) onDesktop.push_back(e.path().filename().string());
+  EXPECT_EQ(onDesktop, std::vector<std::string>{"Präsentation Müller.pdf"});
+}
+
+// Jobs that can't reach the output folder are set aside and told once; they
+// hold up no later job, and once the folder is there the next job is a PDF.
+TEST(AssistantEndToEnd, AJobThatCantMoveHoldsUpNoOther) {
+  Desk d;
+  std::string out = d.dir / "out";
+  d.startAssistant({{"TolvaneOutputDir", out}});
+  for (const char* title : {"Erster", "Zweiter"}) {
+    d.dir.write("job.ps", postScript({"page"}, title));
+    ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0) << title;
+  }
+  auto aside = [&](const std::string& stem) { return d.install() + "/Zurückgelegt - " + stem + ".ps"; };
+  ASSERT_TRUE(eventually([&] { return fs::exists(aside("Erster")) && fs::exists(aside("Zweiter")); }, 30))
+      << d.dir.read("assistant.err");
+  fs::create_directories(out);
+  d.dir.write("job.ps", postScript({"page"}, "Dritter"));
+  ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0);
+  EXPECT_TRUE(eventually([&] { return fs::exists(out + "/Dritter.pdf") && !fs::exists(out + "/Dritter.ps"); }, 60))
+      << d.dir.read("assistant.err");
+  std::string err = d.dir.read("assistant.err");
+  EXPECT_EQ(count(err, "message box:"), 1) << err;
+  EXPECT_EQ(count(err, "could not be moved to " + out), 2) << err;
+  EXPECT_TRUE(fs::exists(aside("Erster")) && fs::exists(aside("Zweiter"))) << "no poll takes them up again";
 }

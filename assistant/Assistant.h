@@ -27,6 +27,9 @@ struct AssistantServices : FlowServices {
   // Ends the program at once. Each program and each test says how: there is
   // no default that could end a test binary.
   std::function<void(int)> end = nullptr;
+  // Runs an action once the current event is handled (Qt's event loop in the
+  // program); at once where nothing else waits, as in tests.
+  std::function<void(std::function<void()>)> later = [](std::function<void()> action) { action(); };
   std::string siteDir = "";  // the folder with the home page and the handbook
   UserFolders folders = {};  // the desktop among them
 };
@@ -57,6 +60,11 @@ class Assistant {
   void clickSettings();
   void clickEnd();
   std::string homePage() const;
+
+  // A request from the control channel ("multidoc on", "multidoc off"); the
+  // reply is "ok" when it was taken. Switching off, which waits for the
+  // converter, runs after the reply.
+  std::string controlRequest(const std::string& request);
   std::string handbook() const;
 
   const AssistantModel& model() const { return model_; }
@@ -89,6 +97,14 @@ class Assistant {
   // error says why.
   Result<TaskId> startConverterWith(const std::string& arguments);
   void finishCollection();
+  struct CollectionRun {
+    std::string file, pdf;             // the collection file and the PDF it should give
+    std::optional<FileStamp> written;  // the collection file as this run wrote it
+  };
+  Result<CollectionRun> writeCollection(const std::string& outputDir, const std::vector<int>& numbers);
+  bool convertCollection(const CollectionRun& run);
+  void handOver(const std::vector<int>& numbers, const std::string& why);
+  void handOverLeftovers();
   bool isStopSentinel(const std::string& path);
   std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }
   bool aloneOrEnded();
@@ -102,6 +118,7 @@ class Assistant {
   std::string ConverterPath, WorkingDir;
   bool MultiDocOn = false;
   int JobCount = 0, AnimStep = 0, AnimFrame = 0, BlinkFrame = 0;
+  std::vector<int> collected_;  // the numbers of the jobs this collection holds
   bool polling_ = false;
   bool setAsideTold_ = false;  // the user knows that jobs are set aside
   std::vector<TaskId> converters_;

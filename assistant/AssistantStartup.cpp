@@ -60,6 +60,7 @@ void Assistant::startUp() {
   // stop sentinel; a real job is taken up by the first poll.
   if (s_.files.exists(spoolPath(kStep1FileName)) && isStopSentinel(spoolPath(kStep1FileName)))
     s_.files.remove(spoolPath(kStep1FileName));
+  handOverLeftovers();
   s_.render(model_);
 }
 

@@ -11,10 +11,10 @@ std::string postScriptEscaped(const std::string& text) {
   return out;
 }
 
-std::string collectionText(const std::string& folder, int count) {
+std::string collectionText(const std::string& folder, const std::vector<int>& numbers) {
   std::string text;
   std::string escaped = postScriptEscaped(folder);
-  for (int n = 1; n <= count; ++n) text += "(" + escaped + std::to_string(n) + ".ps) run\r\n";
+  for (int n : numbers) text += "(" + escaped + std::to_string(n) + ".ps) run\r\n";
   return text + "\r\n";
 }
 

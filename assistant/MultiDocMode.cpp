@@ -1,7 +1,9 @@
 // Multi-document mode: jobs collected under numbers, then one PDF of all.
 
 #include "Assistant.h"
+#include "CollectedJobs.h"
 #include "CollectionFile.h"
+#include "ControlRequest.h"
 #include "Desktop.h"
 
 namespace tolvane {
@@ -10,8 +12,12 @@ void Assistant::CollectJob() {
   // The job name only serves the tests for the stop sentinel and the title.
   auto job = takeUpJob(CutOrder::Collecting);
   if (!job) return;
+  // A number whose file is taken (a job that could not be handed over) stays
+  // used: the next poll takes the next one, and the collection never holds
+  // a file it did not collect.
   ++JobCount;
-  if (!s_.files.rename(job->step1, spoolPath(std::to_string(JobCount) + ".ps"))) return;
+  if (!s_.files.rename(job->step1, spoolPath(collectedJobName(JobCount)))) return;
+  collected_.push_back(JobCount);
   model_.timer2 = false;
 }
 
@@ -28,41 +34,101 @@ void Assistant::clickMultiDocMode() {
   MultiDocOn = false;
   model_.timer3 = false;
   model_.multiDocCaption = kMultiDocCaptionOff;
-  if (JobCount != 0) finishCollection();
+  finishCollection();
   show({TrayImage::Idle, 0});
   s_.render(model_);
 }
 
-// Writes "MultiDoc.ps" for the collected jobs, has the converter make one
-// PDF of it and waits until it is done. The menu item stays locked
-// meanwhile, so that no new collection mixes with this one. The numbered jobs
-// are deleted only when the PDF was made; otherwise they are kept (and go
-// into the next collection) and the user is told.
+// Makes one PDF of the collected jobs and deletes them once it is there.
+// Without that PDF the jobs go to the user, and either way the next
+// collection starts empty: one job that can't be converted never holds up
+// later collections. A job the user removed meanwhile is left out.
 void Assistant::finishCollection() {
-  const int count = JobCount;
-  std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
-  std::string folder = collectionFolder(WorkingDir);
-  std::string collection = joinPath(outputDir, kCollectionFileName);
-  bool made = false;
-  if (s_.files.writeText(s_.files.resolve(collection).value_or(collection), collectionText(folder, count))) {
-    auto task = startConverterWith("\"" + collection + "\" /a");
-    model_.multiDocEnabled = false;
-    while (task && s_.files.exists(collection) && s_.processes.isRunning(*task)) {
-      doEvents();
-      s_.clock.sleep(3000);
-      doEvents();
-    }
-    model_.multiDocEnabled = true;
-    made = task && (!s_.files.exists(collection) || s_.processes.exitStatus(*task) == 0);
-  }
-  if (!made) {
-    s_.boxes.show({"Die gesammelten Druckaufträge konnten nicht in ein PDF umgewandelt werden. Sie bleiben im "
-                   "Ordner " + folder + " erhalten und kommen in die nächste Sammlung.",
-                   s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
-    return;
-  }
-  for (int n = 1; n <= count; ++n) s_.files.remove(spoolPath(std::to_string(n) + ".ps"));
+  std::vector<int> numbers;
+  for (int n : collected_)
+    if (s_.files.isFile(spoolPath(collectedJobName(n)))) numbers.push_back(n);
+  collected_.clear();
   JobCount = 0;
+  if (numbers.empty()) return;
+  auto run = writeCollection(outputDirFor(s_.registry, s_.env, WorkingDir), numbers);
+  if (!run) return handOver(numbers, "Die Sammeldatei konnte nicht geschrieben werden: " + run.failure().text());
+  if (!convertCollection(*run))
+    return handOver(numbers, "Aus den gesammelten Druckaufträgen wurde kein PDF erstellt.");
+  for (int n : numbers) s_.files.remove(spoolPath(collectedJobName(n)));
+}
+
+// The collection file under a free name, "MultiDoc.ps", else "MultiDoc (2).ps",
+// ...: neither it nor its PDF may stand in the output folder yet, so that no
+// file of the user's is written over, followed or deleted.
+Result<Assistant::CollectionRun> Assistant::writeCollection(const std::string& outputDir,
+                                                              const std::vector<int>& numbers) {
+  const std::string text = collectionText(collectionFolder(WorkingDir), numbers);
+  for (int n = 1; n < 10000; ++n) {
+    const std::string name = collectionFileName(n);
+    CollectionRun run{joinPath(outputDir, name), joinPath(outputDir, name.substr(0, name.size() - 3) + ".pdf"), {}};
+    if (s_.files.exists(run.file) || s_.files.exists(run.pdf)) continue;
+    Status made = s_.files.createExclusively(run.file, text);
+    if (!made && made.failure().errorNumber == EEXIST) continue;  // taken meanwhile
+    if (!made) return made.failure();
+    run.written = s_.files.stamp(run.file);
+    return run;
+  }
+  return failure("create", joinPath(outputDir, kCollectionFileName), EEXIST);
+}
+
+// Starts the converter on the collection file and waits while it works on
+// it; the menu item stays locked meanwhile, so that no new collection mixes
+// with this one. True only when this run made the PDF: it lies there now and
+// is not empty, and the converter removed the collection file or ended with
+// success. A converter's status alone never counts. Without the PDF the
+// collection file, which names jobs that are about to move, is removed.
+bool Assistant::convertCollection(const CollectionRun& run) {
+  const auto before = s_.files.stamp(run.pdf);
+  auto task = startConverterWith("\"" + run.file + "\" /a");
+  model_.multiDocEnabled = false;
+  while (task && s_.files.exists(run.file) && s_.processes.isRunning(*task)) {
+    doEvents();
+    s_.clock.sleep(3000);
+    doEvents();
+  }
+  model_.multiDocEnabled = true;
+  const auto after = s_.files.stamp(run.pdf);
+  const bool pdfMade = after && after != before && after->size > 0;
+  const bool finished = task && (!s_.files.exists(run.file) || s_.processes.exitStatus(*task) == 0);
+  if (pdfMade && finished) return true;
+  if (run.written && s_.files.stamp(run.file) == run.written) s_.files.remove(run.file);
+  return false;
+}
+
+// Moves the jobs out of the spool folder to where the user sees them, and
+// says where, once.
+void Assistant::handOver(const std::vector<int>& numbers, const std::string& why) {
+  HandOver h = handOverJobs(s_.files, WorkingDir, numbers, outputDirFor(s_.registry, s_.env, WorkingDir));
+  s_.boxes.show({handOverMessage(why, h, WorkingDir), s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
+}
+
+// Collected jobs of an earlier run (ended while collecting, or while its
+// collection was converted) go to the user as those of a failed collection.
+void Assistant::handOverLeftovers() {
+  std::vector<int> numbers = collectedJobsIn(s_.files, WorkingDir);
+  if (numbers.empty()) return;
+  handOver(numbers,
+           "Gesammelte Druckaufträge einer früheren Sitzung des Tolvane Assistenten lagen noch im Spoolordner.");
+}
+
+std::string Assistant::controlRequest(const std::string& request) {
+  const bool on = request == kRequestMultiDocOn;
+  if (!on && request != kRequestMultiDocOff) return "unknown request: " + request;
+  if (!model_.multiDocEnabled) return "busy: a collection is being converted";
+  if (on && !MultiDocOn) clickMultiDocMode();
+  if (!on && MultiDocOn) {
+    model_.multiDocEnabled = false;  // no other switch until this one has run
+    s_.later([this] {
+      model_.multiDocEnabled = true;
+      clickMultiDocMode();
+    });
+  }
+  return "ok";
 }
 
 }  // namespace tolvane

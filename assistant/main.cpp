@@ -1,11 +1,15 @@
 // TolvaneA, the print-job assistant: watches the spool folder and turns each
-// printed job into a PDF on the desktop.
+// printed job into a PDF on the desktop. Started with arguments
+// ("multidoc on|off") it hands them to the running assistant and ends.
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 
 #include "Assistant.h"
+#include "ControlRequest.h"
 #include "gui/AssistantTray.h"
+#include "platform/linux/ControlChannel.h"
 #include "platform/linux/GuiStartup.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/SystemUserFolders.h"
@@ -13,7 +17,45 @@
 
 using namespace tolvane;
 
+namespace {
+
+constexpr int kReplyMs = 15000;  // the running assistant may be inside its 3-s sleep
+
+// 0 when the running assistant took the request; 1 when none runs or it
+// refused; 2 when the arguments name no request.
+int handToRunningAssistant(const std::vector<std::string>& arguments) {
+  StreamDiagnostics diagnostics;
+  std::optional<std::string> request = controlRequestFor(arguments);
+  if (!request) {
+    diagnostics.say("usage: TolvaneA [multidoc on|off]");
+    return 2;
+  }
+  Result<std::string> folder = privateRuntimeFolder();
+  if (!folder) {
+    diagnostics.say("no assistant runs: " + folder.failure().text());
+    return 1;
+  }
+  Result<std::string> reply = sendControlRequest(joinPath(*folder, kControlSocketName), *request, kReplyMs);
+  if (!reply) {
+    int e = reply.failure().errorNumber;
+    diagnostics.say(std::string(e == ENOENT || e == ECONNREFUSED ? "no assistant runs: " : "not handed over: ") +
+                    reply.failure().text());
+    return 1;
+  }
+  if (*reply != "ok") {
+    diagnostics.say("the assistant refused \"" + *request + "\": " + *reply);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc > 1) {
+    QCoreApplication app(argc, argv);
+    return handToRunningAssistant(std::vector<std::string>(argv + 1, argv + argc));
+  }
   GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
   prepareQtPlatform(mode, SystemEnvironment::fromProcess());
   QApplication app(argc, argv);
@@ -38,6 +80,7 @@ int main(int argc, char** argv) {
   services.bringToForeground = [&] { form1.activateWindow(); };
   services.openMenu = [&] { tray.openMenu(); };
   services.end = [](int code) { std::exit(code); };
+  services.later = [](std::function<void()> action) { QTimer::singleShot(0, std::move(action)); };
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   services.siteDir = (exe.parent_path() / "site").string();
@@ -48,5 +91,15 @@ int main(int argc, char** argv) {
   assistant.startUp();
   form1.setWindowTitle(QString::fromStdString(p.texts(Text::AssistantTitle)));
   tray.render(assistant.model());
+
+  // The control channel, in the folder of the single-instance lock that
+  // this assistant now holds.
+  std::unique_ptr<ControlServer> control;
+  Result<std::string> folder = privateRuntimeFolder();
+  auto server = folder ? ControlServer::listen(joinPath(*folder, kControlSocketName),
+                                               [&](const std::string& r) { return assistant.controlRequest(r); })
+                       : Result<std::unique_ptr<ControlServer>>(folder.failure());
+  if (server) control = std::move(*server);
+  else p.diagnostics.say("the control channel is not available: " + server.failure().text());
   return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "base/TextCase.h"
+
 namespace tolvane {
 
 std::string Layout::converterPath() const { return joinPath(installDir, kConverterName); }
@@ -18,6 +20,21 @@ Layout layoutFor(const std::string& programFiles, const std::string& tolvaneWork
 
 Layout currentLayout(const Environment& env, WinFunc1& win) {
   return layoutFor(win.ProgramFilesDir(), env.get("TolvaneWorkingDir"));
+}
+
+std::string collectionFileName(int n) {
+  return n <= 1 ? kCollectionFileName : "MultiDoc (" + std::to_string(n) + ").ps";
+}
+
+bool isCollectionFileName(const std::string& name) {
+  const std::string lower = lowerAscii(name), head = "multidoc (", tail = ").ps";
+  if (lower == lowerAscii(kCollectionFileName)) return true;
+  if (lower.size() <= head.size() + tail.size() || !lower.starts_with(head) || !lower.ends_with(tail)) return false;
+  const std::string digits = lower.substr(head.size(), lower.size() - head.size() - tail.size());
+  if (digits.size() > 9 || digits[0] < '1' || digits[0] > '9') return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  return digits != "1";  // the first is plain "MultiDoc.ps"
 }
 
 std::string collectionFolder(const std::string& workingDir) { return joinPath(workingDir, ""); }

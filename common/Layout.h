@@ -22,8 +22,12 @@ inline const std::string kCheckLogName = "w9x.log";      // that check's one-lin
 // under this prefix and its name; no poll takes it up.
 inline const std::string kSetAsidePrefix = "Zurückgelegt - ";
 // The collection file of multi-document mode: it lies in the output folder,
-// and the converter knows it by this name.
+// and the converter knows it by this name or by one of its numbered forms.
 inline const std::string kCollectionFileName = "MultiDoc.ps";
+// "MultiDoc.ps" for n = 1, "MultiDoc (n).ps" for the free names after it.
+std::string collectionFileName(int n);
+// Whether a file name (no folder) is one of those, in any case.
+bool isCollectionFileName(const std::string& name);
 
 // The stop sentinel: a spool file whose title line is this one ends a
 // running assistant, because the title rule derives kStopJobName from it.

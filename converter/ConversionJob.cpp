@@ -19,7 +19,7 @@ bool usableNames(const std::string& input, const std::string& output, Diagnostic
   return false;
 }
 
-bool isCollectionFile(const std::string& path) { return equalsNoCase(baseName(path), kCollectionFileName); }
+bool isCollectionFile(const std::string& path) { return isCollectionFileName(baseName(path)); }
 }  // namespace
 
 std::string Converter::workingDir() {

@@ -44,6 +44,15 @@ class Files {
   Status writeLines(const std::string& path, const std::vector<std::string>& lines) const;
   // The file as lines that end at CR or at CR LF.
   std::optional<std::vector<std::string>> readLines(const std::string& path) const;
+
+  // Creates a new file with these bytes. Fails with EEXIST when anything
+  // stands at the name (also in another case, also a symbolic link, which
+  // is never followed); the file carries its name only once it is whole.
+  virtual Status createExclusively(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
+  // Creates one new folder; fails with EEXIST as createExclusively does.
+  virtual Status createFolder(const std::string& path) const = 0;
+  // The names in a folder, without "." and "..".
+  virtual Result<std::vector<std::string>> entries(const std::string& folder) const = 0;
 };
 
 }  // namespace tolvane

@@ -194,4 +194,69 @@ Status LinuxFiles::writeText(const std::string& path, const std::string& bytes) 
   return Status::done();
 }
 
+namespace {
+
+// Where a new name goes: its folder as the folders spell it, and a failure
+// when the folder is missing or anything matches the name in any case.
+Result<std::string> freshTarget(const LinuxFiles& files, const std::string& operation, const std::string& path) {
+  auto dir = files.resolve(dirName(path));
+  if (!dir) return failure(operation, path, ENOENT);
+  if (auto other = findInDir(*dir, baseName(path))) return failure(operation, joinPath(*dir, *other), EEXIST);
+  return joinPath(*dir, baseName(path));
+}
+
+// An unnamed file in the target's folder (O_TMPFILE), written whole and then
+// linked under its name: a crash or a full disk leaves nothing behind, and
+// linkat never replaces what stands at the name, a link included. 0 when
+// done, else the error; EOPNOTSUPP when the file system can't do it.
+int createUnnamedThenLink(const std::string& target, const std::string& bytes, unsigned mode) {
+  int fd = ::open(dirName(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno;
+  int error = writeAll(fd, bytes) ? 0 : errno;
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (!error && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    error = errno == ENOENT && !lexists("/proc/self/fd") ? EOPNOTSUPP : errno;
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+Status LinuxFiles::createExclusively(const std::string& path, const std::string& bytes, unsigned mode) const {
+  Result<std::string> target = freshTarget(*this, "create", path);
+  if (!target) return target.failure();
+  int error = createUnnamedThenLink(*target, bytes, mode);
+  if (error == 0) return Status::done();
+  if (error != EOPNOTSUPP) return failure("create", *target, error);
+  // Without unnamed files: the name at once, and gone again when the write fails.
+  int fd = ::open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return failure("create", *target);
+  error = writeAll(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return Status::done();
+  ::unlink(target->c_str());
+  return failure("create", *target, error);
+}
+
+Status LinuxFiles::createFolder(const std::string& path) const {
+  Result<std::string> target = freshTarget(*this, "create folder", path);
+  if (!target) return target.failure();
+  if (::mkdir(target->c_str(), 0755) != 0) return failure("create folder", *target);
+  return Status::done();
+}
+
+Result<std::vector<std::string>> LinuxFiles::entries(const std::string& folder) const {
+  auto dir = resolve(folder);
+  if (!dir) return failure("list", folder, ENOENT);
+  DIR* d = ::opendir(dir->c_str());
+  if (!d) return failure("list", *dir);
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  ::closedir(d);
+  return names;
+}
+
 }  // namespace tolvane

@@ -18,6 +18,9 @@ class LinuxFiles : public Files {
   Result<std::string> readAll(const std::string& path) const override;
   Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status writeText(const std::string& path, const std::string& bytes) const override;
+  Status createExclusively(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
+  Status createFolder(const std::string& path) const override;
+  Result<std::vector<std::string>> entries(const std::string& folder) const override;
 };
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 // An assistant wired to fakes over a temporary home: the installation folder
 // with a converter in it, the desktop, a memory registry.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@ struct AssistantFixture : FakeServices {
   bool otherInstance = false;
   std::optional<Failure> noSafeLock;  // what the single-instance check answers instead
   int menus = 0, foregrounds = 0;
+  std::function<void(std::function<void()>)> later;  // how actions after an event run; at once when unset
   std::unique_ptr<Assistant> assistant;
 
   AssistantFixture() {
@@ -39,6 +41,7 @@ struct AssistantFixture : FakeServices {
     s.openMenu = [this] { ++menus; };
     s.bringToForeground = [this] { ++foregrounds; };
     s.siteDir = dir / "site";
+    if (later) s.later = later;
     assistant = std::make_unique<Assistant>(s);
     return run([&] { assistant->startUp(); });
   }

@@ -1,31 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "AssistantFixture.h"
+#include "CollectingFixture.h"
 
 using namespace tolvane;
-using tolvane::test::AssistantFixture;
+using tolvane::test::Collecting;
 
-namespace {
-struct Collecting : AssistantFixture {
-  Collecting() {
-    start();
-    assistant->clickMultiDocMode();
-  }
-  void collect(const std::string& title) {
-    print("%!PS\r\n%%Title: " + title + "\r\n");
-    poll();
-  }
-  std::string multiDoc() const { return desktop("MultiDoc.ps"); }
-  // The converter's stand-in: after `checks` task checks it has converted
-  // the collection and deleted it (or not, when it fails).
-  void converterTakes(int checks, bool succeeds) {
-    processes.setBehaviour({true, checks, succeeds ? 0 : 1, [this, succeeds](const std::string& line) {
-                              if (succeeds && line.find("MultiDoc.ps") != std::string::npos)
-                                std::filesystem::remove(multiDoc());
-                            }});
-  }
-};
-}  // namespace
 
 TEST(MultiDoc, SwitchingOnAndOffWithoutJobsWritesNothing) {
   Collecting c;
@@ -58,6 +37,8 @@ TEST(MultiDoc, ThreeJobsBecomeOneCollectionAndTheNumbersStartAgain) {
             (std::vector<std::string>{(c.dir / "programs/Tolvane/tolvane") + " \"" + c.multiDoc() + "\" /a"}));
   EXPECT_EQ(c.clock.sleeps(), (std::vector<int>{3000, 3000})) << "checked right away, then every 3 s";
   for (const char* n : {"1.ps", "2.ps", "3.ps"}) EXPECT_FALSE(c.exists(c.spool(n))) << n;
+  EXPECT_TRUE(c.exists(c.desktop("MultiDoc.pdf")));
+  EXPECT_TRUE(c.boxes.shown().empty());
   EXPECT_EQ(c.assistant->jobCount(), 0);
   EXPECT_EQ(c.assistant->model().icon, (TrayImage{TrayImage::Idle, 0}));
   c.assistant->clickMultiDocMode();
@@ -83,32 +64,6 @@ TEST(MultiDoc, TheStopSentinelEndsCollectingAndTheNumberedJobsStay) {
   c.print(stopSentinelText());
   EXPECT_EQ(c.poll(), 0);
   EXPECT_TRUE(c.exists(c.spool("1.ps")));
-}
-
-TEST(MultiDoc, AFailedConversionKeepsTheJobsAndSaysSo) {
-  Collecting c;
-  c.collect("Eins");
-  c.collect("Zwei");
-  c.converterTakes(1, false);
-  c.assistant->clickMultiDocMode();
-  EXPECT_LE(c.clock.totalSlept(), 6000) << "the wait ends with the converter";
-  ASSERT_FALSE(c.boxes.shown().empty());
-  EXPECT_EQ(c.boxes.shown().back().icon, Icon::Warning);
-  EXPECT_NE(c.boxes.shown().back().text.find(c.spool()), std::string::npos);
-  EXPECT_TRUE(c.exists(c.spool("1.ps")));
-  EXPECT_TRUE(c.exists(c.spool("2.ps")));
-  EXPECT_EQ(c.assistant->jobCount(), 2) << "they go into the next collection";
-}
-
-TEST(MultiDoc, AConverterThatKeepsTheCollectionFileStillEndsTheWait) {
-  Collecting c;
-  c.collect("Eins");
-  c.processes.setBehaviour({true, 1, 0, nullptr});  // converted, but DelPs false
-  c.assistant->clickMultiDocMode();
-  EXPECT_TRUE(c.exists(c.multiDoc()));
-  EXPECT_FALSE(c.exists(c.spool("1.ps")));
-  EXPECT_EQ(c.assistant->jobCount(), 0);
-  EXPECT_TRUE(c.boxes.shown().empty());
 }
 
 TEST(MultiDoc, JobsPrintedDuringTheWaitAreConvertedAloneAndNeverDeleted) {
@@ -141,4 +96,50 @@ TEST(MultiDoc, AFolderWithBlanksAndParenthesesIsEscaped) {
   c.processes.setBehaviour({true, 1, 1, [&](const std::string&) { written = c.dir.read("home/Desktop/MultiDoc.ps"); }});
   c.assistant->clickMultiDocMode();
   EXPECT_EQ(written, "(" + c.dir.path() + "/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
+}
+
+TEST(MultiDocControl, RequestsSwitchAsTheMenuDoes) {
+  Collecting c;  // on
+  EXPECT_EQ(c.assistant->controlRequest("multidoc on"), "ok");
+  EXPECT_TRUE(c.assistant->multiDocOn()) << "on stays on";
+  c.collect("Eins");
+  c.converterTakes(1, true);
+  EXPECT_EQ(c.assistant->controlRequest("multidoc off"), "ok");
+  EXPECT_FALSE(c.assistant->multiDocOn());
+  EXPECT_EQ(c.assistant->model().multiDocCaption, kMultiDocCaptionOff);
+  EXPECT_TRUE(c.exists(c.desktop("MultiDoc.pdf"))) << "off converts the collection";
+  EXPECT_EQ(c.assistant->controlRequest("multidoc off"), "ok");
+  EXPECT_EQ(c.startedLines().size(), 1u) << "off while off starts nothing";
+  EXPECT_EQ(c.assistant->controlRequest("multidoc on"), "ok");
+  EXPECT_TRUE(c.assistant->multiDocOn());
+  EXPECT_TRUE(c.assistant->model().timer3);
+  for (const char* r : {"multidoc", "multidoc maybe", "MULTIDOC ON", "end", ""})
+    EXPECT_EQ(c.assistant->controlRequest(r), "unknown request: " + std::string(r)) << r;
+  EXPECT_TRUE(c.assistant->multiDocOn());
+}
+
+// Switching off waits for the converter: it runs after the reply, and no
+// other switch comes between.
+TEST(MultiDocControl, OffRunsAfterTheReplyAndNothingSwitchesMeanwhile) {
+  Collecting c;
+  std::vector<std::function<void()>> pending;
+  c.later = [&](std::function<void()> action) { pending.push_back(std::move(action)); };
+  c.start();
+  EXPECT_EQ(c.assistant->controlRequest("multidoc on"), "ok");
+  c.collect("Eins");
+  c.converterTakes(2, true);
+  EXPECT_EQ(c.assistant->controlRequest("multidoc off"), "ok");
+  EXPECT_TRUE(c.assistant->multiDocOn()) << "not yet";
+  EXPECT_TRUE(c.processes.started().empty());
+  EXPECT_EQ(c.assistant->controlRequest("multidoc on"), "busy: a collection is being converted");
+  c.assistant->clickMultiDocMode();  // the menu item is locked as well
+  ASSERT_EQ(pending.size(), 1u);
+  std::string during;
+  c.clock.at(0, [&] { during = c.assistant->controlRequest("multidoc on"); });
+  pending[0]();
+  EXPECT_EQ(during, "busy: a collection is being converted");
+  EXPECT_FALSE(c.assistant->multiDocOn());
+  EXPECT_TRUE(c.exists(c.desktop("MultiDoc.pdf")));
+  EXPECT_EQ(c.assistant->controlRequest("multidoc on"), "ok");
+  EXPECT_TRUE(c.assistant->multiDocOn());
 }

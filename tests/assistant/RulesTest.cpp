@@ -160,12 +160,13 @@ TEST(TitleRule, TheTitleLineIsFoundInBoundedParts) {
 }
 
 TEST(CollectionFile, RunLinesAndAnEmptyLine) {
-  EXPECT_EQ(collectionText("/home/u/.local/share/tolvane/programs/Tolvane/", 2),
+  EXPECT_EQ(collectionText("/home/u/.local/share/tolvane/programs/Tolvane/", {1, 2}),
             "(/home/u/.local/share/tolvane/programs/Tolvane/1.ps) run\r\n"
             "(/home/u/.local/share/tolvane/programs/Tolvane/2.ps) run\r\n\r\n");
-  EXPECT_EQ(collectionText("C:\\Programme\\Tolvane\\", 1), "(C:\\\\Programme\\\\Tolvane\\\\1.ps) run\r\n\r\n");
-  EXPECT_EQ(collectionText("/srv/Program Files (x86)/", 1), "(/srv/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
-  EXPECT_EQ(collectionText("/x/", 0), "\r\n");
+  EXPECT_EQ(collectionText("C:\\Programme\\Tolvane\\", {1}), "(C:\\\\Programme\\\\Tolvane\\\\1.ps) run\r\n\r\n");
+  EXPECT_EQ(collectionText("/srv/Program Files (x86)/", {1}), "(/srv/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
+  EXPECT_EQ(collectionText("/x/", {}), "\r\n");
+  EXPECT_EQ(collectionText("/x/", {1, 3}), "(/x/1.ps) run\r\n(/x/3.ps) run\r\n\r\n") << "a missing number is left out";
 }
 
 TEST(SpoolCheck, RemovesTheFirstCtrlTOfTheFirstLineThatHoldsOne) {

@@ -54,3 +54,21 @@ TEST(Layout, TheCollectionFolderEndsWithOneSeparator) {
             "/home/u/.local/share/tolvane/programs/Tolvane/");
   EXPECT_EQ(collectionFolder("/srv/spool/"), "/srv/spool/");
 }
+
+TEST(Layout, CollectionFileNames) {
+  EXPECT_EQ(collectionFileName(1), "MultiDoc.ps");
+  EXPECT_EQ(collectionFileName(2), "MultiDoc (2).ps");
+  EXPECT_EQ(collectionFileName(37), "MultiDoc (37).ps");
+  for (int n : {1, 2, 9, 10, 12345}) EXPECT_TRUE(isCollectionFileName(collectionFileName(n))) << n;
+  struct Case {
+    const char* name;
+    bool collection;
+  };
+  for (const auto& c : {Case{"multidoc.ps", true}, Case{"MULTIDOC (3).PS", true}, Case{"MultiDoc (999999999).ps", true},
+                        Case{"MultiDoc (1).ps", false}, Case{"MultiDoc (0).ps", false}, Case{"MultiDoc (02).ps", false},
+                        Case{"MultiDoc ().ps", false}, Case{"MultiDoc (2a).ps", false}, Case{"MultiDoc (-2).ps", false},
+                        Case{"MultiDoc (1234567890).ps", false}, Case{"MultiDoc(2).ps", false},
+                        Case{"MultiDoc (2).pdf", false}, Case{"MultiDoc.pdf", false}, Case{"xMultiDoc.ps", false},
+                        Case{"MultiDoc (2) (3).ps", false}, Case{"", false}})
+    EXPECT_EQ(isCollectionFileName(c.name), c.collection) << c.name;
+}

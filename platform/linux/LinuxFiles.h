@@ -18,6 +18,9 @@ class LinuxFiles : public Files {
   Result<std::string> readAll(const std::string& path) const override;
   Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status writeText(const std::string& path, const std::string& bytes) const override;
+  Result<std::string> createUnique(const std::string& folder, const std::string& prefix,
+                                   const std::string& suffix) const override;
+  Status replace(const std::string& from, const std::string& to) const override;
 };
 
 }  // namespace tolvane

@@ -1,12 +1,15 @@
-// The conversion job: Ghostscript's run, the check of its result and the
-// ends of the job.
+// The conversion job: the names, the judged run of Ghostscript, and the ends
+// of the job.
 #include "Converter.h"
 #include "base/TextCase.h"
-#include "common/Layout.h"
 
 namespace tolvane {
 
 namespace {
+// The file that Ghostscript writes into, beside the PDF: hidden, and named
+// so that one left by a converter that was killed is recognised as ours.
+const std::string kTempPdfPrefix = ".~tolvane-";
+
 // Names that Ghostscript can be given; what is wrong with others is said.
 bool usableNames(const std::string& input, const std::string& output, Diagnostics& diagnostics) {
   if (input.empty() || output.empty()) {
@@ -19,16 +22,11 @@ bool usableNames(const std::string& input, const std::string& output, Diagnostic
   return false;
 }
 
-bool isCollectionFile(const std::string& path) { return isCollectionFileName(baseName(path)); }
 }  // namespace
 
-std::string Converter::workingDir() {
-  std::string dir = currentLayout(s_.env, s_.win).workingDir;
-  return s_.files.resolve(dir).value_or(dir);
-}
-
 // The path as the folders spell it, so that a name typed in another case
-// reaches Ghostscript as it stands on disk.
+// reaches Ghostscript as it stands on disk, and a PDF that stands there in
+// another case is the one replaced.
 std::string Converter::resolvedPath(const std::string& path) const {
   if (path.empty()) return path;
   if (auto r = s_.files.resolve(path)) return *r;
@@ -50,15 +48,14 @@ void Converter::CreatePdf() {
   }
   bool quiet = command_.form == CommandForm::Quiet;
   std::string input = resolvedPath(command_.input);
-  std::string output = quiet ? resolvedPath(command_.output) : outputNameFor(input);
+  std::string output = command_.input.empty() ? "" : resolvedPath(quiet ? command_.output : outputNameFor(input));
   if (!usableNames(input, output, s_.diagnostics)) {
     message(s_.texts(Text::NoPdfMade), Icon::Warning);
     end(kExitFailed);
     return;
   }
-  if (quiet) {
-    RunGhostscript(input, output);
-    end(kExitOk);
+  if (quiet) {  // nothing is shown, deleted or opened; the status says whether the PDF was made
+    end(convertJudged(input, output) ? kExitOk : kExitFailed);
     return;
   }
   model_.label1 = s_.texts(Text::Creating) + shownName(output) + " aus Datei " + shownName(input) + "!";
@@ -68,6 +65,7 @@ void Converter::CreatePdf() {
     end(kExitFailed);
     return;
   }
+  pdfMade_ = true;
   if (lowerText(settings_.DelPs) == "true" && !s_.files.remove(input))
     s_.diagnostics.say(input + ": the PostScript file could not be deleted");
   model_.label1 = output + s_.texts(Text::Finished);
@@ -85,52 +83,35 @@ void Converter::CreatePdf() {
   s_.render(model_);  // the job is over; the window stays for the user
 }
 
-// Runs Ghostscript and judges the result: its own exit status and a PDF that
-// this run wrote. An older PDF of the same name waits aside meanwhile, so
-// that a failed run neither passes for a success through it nor destroys it;
-// what a failed run leaves is removed.
+// Ghostscript writes into a new file of its own beside the PDF. Only a run
+// that ended well and wrote something moves it into place, over an older PDF
+// of the same name in one step; otherwise the older PDF is not touched and
+// what the run wrote is removed.
 bool Converter::convertJudged(const std::string& inputPath, const std::string& outputPath) {
-  std::string aside = joinPath(dirName(outputPath), "." + baseName(outputPath) + ".tolvane-previous");
-  bool older = s_.files.exists(outputPath) && s_.files.rename(outputPath, aside);
-  auto before = s_.files.stamp(outputPath);  // set only when the older PDF could not move
-  GsRun run = RunGhostscript(inputPath, outputPath);
-  auto after = s_.files.stamp(outputPath);
-  bool made = run.started && run.exitStatus == 0 && after && (!before || *after != *before) && after->size > 0;
-  if (!made && after && !before) s_.files.remove(outputPath);
-  if (older) made ? s_.files.remove(aside) : s_.files.rename(aside, outputPath);
+  auto temp = s_.files.createUnique(dirName(outputPath), kTempPdfPrefix, ".pdf");
+  if (!temp) {
+    s_.diagnostics.say("no file for Ghostscript to write into: " + temp.failure().text());
+    return false;
+  }
+  tempPdf_ = *temp;
+  GsRun run = RunGhostscript(inputPath, tempPdf_);
+  auto written = s_.files.stamp(tempPdf_);
+  bool made = run.started && run.exitStatus == 0 && written && written->size > 0;
+  if (made) {
+    Status moved = s_.files.replace(tempPdf_, outputPath);
+    if (moved) tempPdf_.clear();
+    else s_.diagnostics.say("the PDF could not be put in its place: " + moved.failure().text());
+    made = moved;
+  }
+  removeTempPdf();
   return made;
 }
 
-Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const std::string& outputPath) {
-  model_.balken1Visible = true;
-  model_.balken2Width = kBarFullWidth;
-  model_.balken2Visible = true;
-  GhostscriptFeatures features = probeGhostscript(s_.processes, settings_.GsPath);
-  std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
-  Quoting quoting = command_.quoted ? Quoting::Always : Quoting::AsNeeded;
-  auto line = ghostscriptCommandLine(settings_, outputPath, inputPath, features, quoting, readable);
-  Result<TaskId> task = failure("start", "Ghostscript", 0, "a file name holds a quotation mark");
-  if (line) task = s_.processes.start(*line, WindowStyle::MinimizedNoFocus);
-  if (!task)
-    s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " + line.value_or(inputPath));
-  doEvents();
-  s_.clock.sleep(500);
-  doEvents();
-  const double w = model_.balken2Width;
-  for (;;) {
-    s_.clock.sleep(500);
-    if (!task || !s_.processes.isRunning(*task)) break;
-    double c = model_.balken2Width;
-    model_.balken2Width = c < w - 50 ? c + w / 50 : w / 50;
-    doEvents();
-    doEvents();
-  }
-  model_.balken1Visible = false;
-  model_.balken2Visible = false;
-  GsRun run;
-  run.started = task.has_value();
-  if (task) run.exitStatus = s_.processes.exitStatus(*task);
-  return run;
+void Converter::removeTempPdf() {
+  if (tempPdf_.empty()) return;
+  if (Status removed = s_.files.remove(tempPdf_); !removed)
+    s_.diagnostics.say("Ghostscript's file could not be removed: " + removed.failure().text());
+  tempPdf_.clear();
 }
 
 }  // namespace tolvane

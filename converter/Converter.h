@@ -15,8 +15,10 @@
 
 namespace tolvane {
 
-// How the converter process ends.
-enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitNoGhostscript = 2 };
+// How the converter process ends: 0 only when a PDF was made, or when
+// configuration mode ends; 3 when the user (or a signal) ended it before a
+// PDF was made.
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitNoGhostscript = 2, kExitCancelled = 3 };
 
 struct ConverterServices : FlowServices {
   std::function<void()> applyTexts = [] {};                      // captions and tooltips
@@ -38,6 +40,7 @@ class Converter {
   void clickCommand2();  // "&Abbrechen"
   void clickCommand3();  // "Einstellungen &Speichern"
   void clickCommand4();  // "?"
+  // Closing the window; also the end by SIGTERM, SIGINT or SIGHUP.
   void closeWindow();
   void selectOption(int n);    // 4 to 9, by mouse, keyboard or program
   void pressQuality(int n);    // mouse press on 10 to 12
@@ -57,12 +60,17 @@ class Converter {
   void applyCommandForm();
   void countdown();
   void CreatePdf();
+  int closingCode() const;
   struct GsRun {
     bool started = false;
     std::optional<int> exitStatus;
   };
   GsRun RunGhostscript(const std::string& inputPath, const std::string& outputPath);
+  bool waitForGhostscript(TaskId task);
+  std::int64_t ghostscriptLimitMs();
   bool convertJudged(const std::string& inputPath, const std::string& outputPath);
+  void stopGhostscript();
+  void removeTempPdf();
   std::string workingDir();
   std::string resolvedPath(const std::string& path) const;
   std::string shownName(const std::string& path) const;
@@ -72,6 +80,11 @@ class Converter {
   Settings settings_;
   SettingsFile settingsFile_;
   Form1Model model_;
+  // What a run holds while it lasts, so that every end of the program can
+  // stop Ghostscript and remove the file it wrote into.
+  std::optional<TaskId> gsTask_;
+  std::string tempPdf_;
+  bool pdfMade_ = false;
 };
 
 }  // namespace tolvane

@@ -16,7 +16,11 @@ void Converter::doEvents() {
   s_.clock.pumpEvents();
 }
 
+// Every end goes through here: a Ghostscript that still runs is stopped and
+// the file it wrote into removed, whatever ends the program.
 void Converter::end(int code) {
+  stopGhostscript();
+  removeTempPdf();
   s_.render(model_);
   s_.end(code);
 }
@@ -48,7 +52,7 @@ void Converter::startUp() {
 
 void Converter::loadSettings() {
   if (!settingsFile_.exists()) {
-    Settings fresh = Settings::defaults(FindGhostscript(s_.registry, s_.processes));
+    Settings fresh = Settings::defaults(FindGhostscript(s_.registry, s_.processes, s_.files));
     if (!settingsFile_.write(fresh)) {
       s_.diagnostics.say(settingsFile_.path() + ": settings file can't be created; the defaults are used");
       settings_ = fresh;
@@ -57,13 +61,13 @@ void Converter::loadSettings() {
   }
   if (!settingsFile_.load(settings_)) {
     s_.diagnostics.say(settingsFile_.path() + ": settings file can't be read; the defaults are used");
-    settings_ = Settings::defaults(FindGhostscript(s_.registry, s_.processes));
+    settings_ = Settings::defaults(FindGhostscript(s_.registry, s_.processes, s_.files));
   }
 }
 
 bool Converter::ghostscriptFound() {
   if (!settings_.GsPath.empty() && s_.files.isFile(settings_.GsPath)) return true;
-  settings_.GsPath = FindGhostscript(s_.registry, s_.processes);
+  settings_.GsPath = FindGhostscript(s_.registry, s_.processes, s_.files);
   return !settings_.GsPath.empty() && s_.files.isFile(settings_.GsPath);
 }
 

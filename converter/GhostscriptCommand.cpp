@@ -28,6 +28,16 @@ std::string commandLineName(const std::string& path, Quoting quoting) {
   return "\"" + path + std::string(slashes, '\\') + "\"";
 }
 
+std::string ghostscriptInputName(const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : "./" + path;
+}
+
+std::string ghostscriptOutputName(const std::string& path) {
+  std::string out;
+  for (char c : ghostscriptInputName(path)) out += c == '%' ? "%%" : std::string(1, c);
+  return out;
+}
+
 std::optional<std::string> ghostscriptCommandLine(const Settings& s, const std::string& outputPath,
                                                   const std::string& inputPath, const GhostscriptFeatures& gs,
                                                   Quoting quoting, const std::string& readableFolder) {
@@ -37,8 +47,9 @@ std::optional<std::string> ghostscriptCommandLine(const Settings& s, const std::
     line += joinArguments({"--permit-file-read=" + readableFolder}) + " ";
   line += " -dPDFSETTINGS=/" + s.PdfQuality + " -dCompatibilityLevel#" + s.PdfVersion + " -r" + s.PdfFontRes +
           " -dGreyImageResolution=" + s.PdfImageRes + " -dColorImageResolution=" + s.PdfImageRes +
-          " -sOutputFile#" + commandLineName(outputPath, quoting) +
-          (gs.setpdfwrite ? " -c .setpdfwrite -f " : " -f ") + commandLineName(inputPath, quoting);
+          " -sOutputFile#" + commandLineName(ghostscriptOutputName(outputPath), quoting) +
+          (gs.setpdfwrite ? " -c .setpdfwrite -f " : " -f ") +
+          commandLineName(ghostscriptInputName(inputPath), quoting);
   return line;
 }
 

@@ -38,11 +38,19 @@ bool fitsOnTheCommandLine(const std::string& path);
 // line.
 std::string commandLineName(const std::string& path, Quoting quoting);
 
+// A path as Ghostscript reads a file name: a relative one begins with "./",
+// so that no name passes for a device ("%stdout", "%pipe%..."), a pipe
+// ("|...") or standard input ("-").
+std::string ghostscriptInputName(const std::string& path);
+// As the output, every "%" is doubled too: there Ghostscript reads "%d" and
+// its kin as the place of a page number, and "%%" as one "%".
+std::string ghostscriptOutputName(const std::string& path);
+
 // The command line, piece by piece: the path, the fixed switches, the
-// settings, the output path, the input path behind "-f"; the two paths are
-// quoted here and nowhere else. readableFolder, when not empty and
-// supported, is a folder that the input may read from. nullopt when a path
-// doesn't fit on the command line.
+// settings, the output path, the input path behind "-f"; the two paths take
+// the forms above and are quoted here and nowhere else. readableFolder, when
+// not empty and supported, is a folder that the input may read from. nullopt
+// when a path doesn't fit on the command line.
 std::optional<std::string> ghostscriptCommandLine(const Settings& s, const std::string& outputPath,
                                                   const std::string& inputPath, const GhostscriptFeatures& gs,
                                                   Quoting quoting = Quoting::AsNeeded,

@@ -22,11 +22,11 @@ std::string FindGhostscriptInRegistry(Registery1& registry) {
   return dll.substr(0, at) + "gswin32c.exe";
 }
 
-std::string FindGhostscript(Registery1& registry, const Processes& processes) {
+std::string FindGhostscript(Registery1& registry, const Processes& processes, const Files& files) {
   std::string found = FindGhostscriptInRegistry(registry);
-  if (found != kNichtGefunden) return found;
+  if (found != kNichtGefunden && !found.empty() && files.isFile(found)) return found;
   auto gs = processes.find("gs");
-  return gs ? *gs : kNichtGefunden;
+  return gs ? *gs : found;
 }
 
 }  // namespace tolvane

@@ -1,9 +1,12 @@
 #pragma once
 // Finds Ghostscript: through the registry entries that its Windows installer
-// leaves, and on Linux, where the registry has none, as "gs" on the PATH.
+// leaves, and on Linux, where they name no program that is there (none at
+// all, or the Windows program that imported entries name), as "gs" on the
+// PATH.
 #include <string>
 
 #include "common/Registery1.h"
+#include "platform/Files.h"
 #include "platform/Processes.h"
 
 namespace tolvane {
@@ -13,8 +16,9 @@ namespace tolvane {
 // gsdll32.dll followed by "gswin32c.exe".
 std::string FindGhostscriptInRegistry(Registery1& registry);
 
-// As above; where the key is missing, the path of "gs" as processes finds it,
-// or "nicht gefunden" when there is none.
-std::string FindGhostscript(Registery1& registry, const Processes& processes);
+// The registry's answer when it names a file that is there; else the path of
+// "gs" as processes finds it; else the registry's answer as it is
+// ("nicht gefunden", the empty text, or a path that names no file).
+std::string FindGhostscript(Registery1& registry, const Processes& processes, const Files& files);
 
 }  // namespace tolvane

@@ -9,8 +9,14 @@ void Converter::clickCommand1() {
   CreatePdf();
 }
 
-void Converter::clickCommand2() { end(kExitOk); }
-void Converter::closeWindow() { end(kExitOk); }
+// "&Abbrechen" and closing the window end the program at once; its status
+// says whether a PDF was made.
+void Converter::clickCommand2() { end(closingCode()); }
+void Converter::closeWindow() { end(closingCode()); }
+
+int Converter::closingCode() const {
+  return pdfMade_ || command_.form == CommandForm::Config ? kExitOk : kExitCancelled;
+}
 
 void Converter::clickCommand3() {
   if (!settingsFile_.write(settings_)) {

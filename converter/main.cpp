@@ -5,9 +5,10 @@
 
 #include "Converter.h"
 #include "common/gui/GsDownload2.h"
-#include "gui/Form1Window.h"
-#include "platform/linux/GuiStartup.h"
 #include "common/ProgramServices.h"
+#include "gui/Form1Window.h"
+#include "platform/linux/EndSignals.h"
+#include "platform/linux/GuiStartup.h"
 
 using namespace tolvane;
 
@@ -43,10 +44,14 @@ int main(int argc, char** argv) {
   };
   Converter converter(services, command);
   window.connectTo(converter);
+  // A signal ends the converter as closing its window does: Ghostscript is
+  // stopped and its file removed.
+  EndSignals endSignals([&](int) { converter.closeWindow(); });
+  if (!endSignals.armed()) std::cerr << "SIGTERM, SIGINT and SIGHUP can't be caught: they end at once" << std::endl;
   converter.startUp();
   if (mode.unattended) {
     std::cerr << "unattended: nothing more happens without a user; the converter ends" << std::endl;
-    return kExitOk;
+    converter.closeWindow();
   }
   return app.exec();
 }

@@ -53,6 +53,15 @@ class Files {
   virtual Status createFolder(const std::string& path) const = 0;
   // The names in a folder, without "." and "..".
   virtual Result<std::vector<std::string>> entries(const std::string& folder) const = 0;
+  // Creates an empty file of a new name in the folder: the prefix, six
+  // random letters and digits, the suffix. Created exclusively (never over
+  // anything, no link followed), with the mode a new file gets; its path.
+  virtual Result<std::string> createUnique(const std::string& folder, const std::string& prefix,
+                                           const std::string& suffix) const = 0;
+  // Moves a file over what stands at `to`, in one step: `to` is the old file
+  // or the new one, never neither or half. A link at `to` is replaced, not
+  // followed. Both on one file system.
+  virtual Status replace(const std::string& from, const std::string& to) const = 0;
 };
 
 }  // namespace tolvane

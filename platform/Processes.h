@@ -12,6 +12,11 @@ using TaskId = long;
 
 enum class WindowStyle { Normal = 1, MinimizedNoFocus = 7 };
 
+// Whether a started task may outlive this process: a program that the user
+// works with may; a helper that works for us (Ghostscript) ends with us,
+// however we end.
+enum class Lifetime { Own, EndsWithUs };
+
 struct RunResult {
   bool started = false;
   int exitStatus = -1;
@@ -25,9 +30,13 @@ class Processes {
   // Starts a command line: the program found as Windows finds it, the rest
   // split into arguments by the Windows rules. When it can't start, the
   // Failure says why: operation "start", the program, the error number.
-  virtual Result<TaskId> start(const std::string& commandLine, WindowStyle style) = 0;
+  virtual Result<TaskId> start(const std::string& commandLine, WindowStyle style,
+                               Lifetime lifetime = Lifetime::Own) = 0;
   // Whether the task still runs; once it has ended its exit status is kept.
   virtual bool isRunning(TaskId task) = 0;
+  // Ends a task that still runs: asks it to end, and kills it when it has
+  // not ended within a short bound (2 s). Its exit status is kept.
+  virtual void stop(TaskId task) = 0;
   // The exit status of an ended task (128 + signal when killed).
   virtual std::optional<int> exitStatus(TaskId task) = 0;
   // Starts a program given as arguments, detached; done when it started.

@@ -6,13 +6,13 @@
 
 namespace tolvane {
 
-Result<TaskId> FakeProcesses::start(const std::string& commandLine, WindowStyle style) {
-  started_.push_back({commandLine, style});
+Result<TaskId> FakeProcesses::start(const std::string& commandLine, WindowStyle style, Lifetime lifetime) {
+  TaskId id = 1000 + static_cast<TaskId>(started_.size() + 1);
+  started_.push_back({commandLine, style, lifetime, id});
   if (!behaviour_.starts) {
     auto named = [this](const std::string& c) { return find(c).has_value(); };
     return failure("start", splitProgram(commandLine, named).program, ENOENT);
   }
-  TaskId id = 1000 + static_cast<TaskId>(started_.size());
   remaining_[id] = behaviour_.runsForChecks;
   if (behaviour_.runsForChecks == 0 && behaviour_.onStart) behaviour_.onStart(commandLine);
   else if (behaviour_.onStart) pendingCommand_[id] = commandLine;
@@ -34,9 +34,19 @@ bool FakeProcesses::isRunning(TaskId task) {
   return false;
 }
 
+void FakeProcesses::stop(TaskId task) {
+  auto it = remaining_.find(task);
+  if (it == remaining_.end() || it->second == 0) return;
+  it->second = 0;
+  pendingCommand_.erase(task);
+  stoppedStatus_[task] = 143;
+  stopped_.push_back(task);
+}
+
 std::optional<int> FakeProcesses::exitStatus(TaskId task) {
   auto it = remaining_.find(task);
   if (it == remaining_.end() || it->second > 0) return std::nullopt;
+  if (auto s = stoppedStatus_.find(task); s != stoppedStatus_.end()) return s->second;
   return behaviour_.exitStatus;
 }
 

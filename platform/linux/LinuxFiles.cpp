@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 
 #include <QSaveFile>
 
@@ -257,6 +258,33 @@ Result<std::vector<std::string>> LinuxFiles::entries(const std::string& folder) 
   }
   ::closedir(d);
   return names;
+}
+
+// Mode 0666 less the umask, as a program that creates the file itself
+// would give it; O_EXCL with O_NOFOLLOW never opens what stands there.
+Result<std::string> LinuxFiles::createUnique(const std::string& folder, const std::string& prefix,
+                                             const std::string& suffix) const {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string path;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    path = joinPath(folder, name + suffix);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return failure("create", path);
+  }
+  return failure("create", path, EEXIST);
+}
+
+Status LinuxFiles::replace(const std::string& from, const std::string& to) const {
+  if (::rename(from.c_str(), to.c_str()) != 0) return failure("rename to", to);
+  return Status::done();
 }
 
 }  // namespace tolvane

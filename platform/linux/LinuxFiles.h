@@ -21,6 +21,9 @@ class LinuxFiles : public Files {
   Status createExclusively(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status createFolder(const std::string& path) const override;
   Result<std::vector<std::string>> entries(const std::string& folder) const override;
+  Result<std::string> createUnique(const std::string& folder, const std::string& prefix,
+                                   const std::string& suffix) const override;
+  Status replace(const std::string& from, const std::string& to) const override;
 };
 
 }  // namespace tolvane

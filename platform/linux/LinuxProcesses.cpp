@@ -1,11 +1,14 @@
 #include "LinuxProcesses.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "LinuxFiles.h"
 #include "Spawn.h"
@@ -68,14 +71,14 @@ Result<std::vector<std::string>> LinuxProcesses::located(std::vector<std::string
   return argv;
 }
 
-Result<TaskId> LinuxProcesses::start(const std::string& commandLine, WindowStyle) {
+Result<TaskId> LinuxProcesses::start(const std::string& commandLine, WindowStyle, Lifetime lifetime) {
   reapDetached();
   auto split = splitProgram(commandLine, [&](const std::string& c) { return findProgram(c, path_).has_value(); });
   std::vector<std::string> argv{split.program};
   for (auto& a : splitArguments(split.rest)) argv.push_back(std::move(a));
   auto args = located(std::move(argv));
   if (!args) return args.failure();
-  auto pid = spawnProcess({.argv = *args});
+  auto pid = spawnProcess({.argv = *args, .endsWithParent = lifetime == Lifetime::EndsWithUs});
   if (!pid) return pid.failure();
   tasks_[*pid] = std::nullopt;
   return TaskId{*pid};
@@ -90,6 +93,22 @@ bool LinuxProcesses::isRunning(TaskId task) {
   if (r == 0) return true;
   it->second = r == task ? exitStatusOf(raw) : -1;
   return false;
+}
+
+// SIGTERM first, so that the program may clean up; SIGKILL when it is still
+// there after the bound. Only a task not yet reaped is signalled, so that the
+// number can't reach a process that has taken it over meanwhile.
+void LinuxProcesses::stop(TaskId task) {
+  constexpr auto kBound = std::chrono::milliseconds(2000), kSlice = std::chrono::milliseconds(10);
+  if (!isRunning(task)) return;
+  ::kill(static_cast<pid_t>(task), SIGTERM);
+  for (std::chrono::milliseconds waited{0}; waited < kBound; waited += kSlice) {
+    if (!isRunning(task)) return;
+    std::this_thread::sleep_for(kSlice);
+  }
+  if (!isRunning(task)) return;
+  ::kill(static_cast<pid_t>(task), SIGKILL);
+  tasks_[task] = waitForExit(static_cast<pid_t>(task));
 }
 
 std::optional<int> LinuxProcesses::exitStatus(TaskId task) {
@@ -125,7 +144,8 @@ RunResult LinuxProcesses::run(const std::vector<std::string>& argv) {
     result.failure = failure("start", (*args)[0], errno, "no pipe for its output");
     return result;
   }
-  auto pid = spawnProcess({.argv = *args, .out = Redirect::descriptor(fds[1])});
+  // The caller waits for it, so it may end with its caller too.
+  auto pid = spawnProcess({.argv = *args, .out = Redirect::descriptor(fds[1]), .endsWithParent = true});
   ::close(fds[1]);
   if (pid) {
     char buf[4096];

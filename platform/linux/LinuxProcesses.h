@@ -22,8 +22,9 @@ Result<std::string> locateProgram(const std::string& name, const std::string& pa
 class LinuxProcesses : public Processes {
  public:
   explicit LinuxProcesses(std::string pathVariable);
-  Result<TaskId> start(const std::string& commandLine, WindowStyle style) override;
+  Result<TaskId> start(const std::string& commandLine, WindowStyle style, Lifetime lifetime = Lifetime::Own) override;
   bool isRunning(TaskId task) override;
+  void stop(TaskId task) override;
   std::optional<int> exitStatus(TaskId task) override;
   Status startDetached(const std::vector<std::string>& argv) override;
   RunResult run(const std::vector<std::string>& argv) override;

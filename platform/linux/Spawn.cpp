@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,14 +43,18 @@ class ChildStreams {
     // opened close-on-exec, does not reach the program.
     int rc = ::posix_spawn_file_actions_adddup2(&actions_, fd, target);
     if (rc != 0) return failure("start", program_, rc, "standard stream " + std::to_string(target));
+    copies_.push_back({fd, target});
     return Status::done();
   }
   const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  // The same as pairs of our descriptor and the child's stream, for a fork.
+  const std::vector<std::pair<int, int>>& copies() const { return copies_; }
 
  private:
   std::string program_;
   posix_spawn_file_actions_t actions_;
   std::vector<int> opened_;
+  std::vector<std::pair<int, int>> copies_;
 };
 
 // The child starts with no signal blocked and every signal at its default,
@@ -99,6 +104,70 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
   return out;
 }
 
+// What a forked child does before it becomes the program.
+struct ChildPlan {
+  const char* program;
+  char* const* argv;
+  char* const* envp;
+  const std::vector<std::pair<int, int>>* copies;
+  bool newSession;
+  pid_t parent;
+  int errorPipe;  // write end, close-on-exec: the error number goes back through it
+};
+
+// The forked child: only async-signal-safe calls from here on. It asks to be
+// killed with its parent, and leaves at once when the parent is gone already.
+[[noreturn]] void becomeProgram(const ChildPlan& plan) {
+  int error = 0;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != plan.parent) ::_exit(127);
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &standard, nullptr);
+  if (plan.newSession && ::setsid() < 0) error = errno;
+  for (auto [fd, target] : *plan.copies) {
+    if (error) break;
+    if (fd == target ? ::fcntl(fd, F_SETFD, 0) < 0 : ::dup2(fd, target) < 0) error = errno;
+  }
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (!error) ::execve(plan.program, plan.argv, plan.envp);
+  error = error ? error : errno;
+  while (::write(plan.errorPipe, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
+
+// A start by fork and exec, for what posix_spawn can't ask for. Every signal
+// stays blocked across the fork, so that no handler of ours runs in the
+// child; the child reports a failed exec through a pipe.
+Result<pid_t> forkProgram(ChildPlan plan) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return failure("start", plan.program, errno, "no pipe to the child");
+  plan.errorPipe = fds[1];
+  plan.parent = ::getpid();
+  sigset_t all, old;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  pid_t pid = ::fork();
+  if (pid == 0) becomeProgram(plan);
+  int forkError = errno;
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::close(fds[1]);
+  int childError = 0;
+  ssize_t n = 0;
+  while (pid > 0 && (n = ::read(fds[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+  }
+  ::close(fds[0]);
+  if (pid < 0) return failure("start", plan.program, forkError);
+  if (n == sizeof childError) {
+    waitForExit(pid);
+    return failure("start", plan.program, childError);
+  }
+  return pid;
+}
+
 }  // namespace
 
 Result<pid_t> spawnProcess(const SpawnOptions& options) {
@@ -111,6 +180,8 @@ Result<pid_t> spawnProcess(const SpawnOptions& options) {
   ChildAttributes attributes(options.newSession);
   std::vector<std::string> args = options.argv, env = environmentFor(options);
   std::vector<char*> argp = pointersTo(args), envp = pointersTo(env);
+  if (options.endsWithParent)
+    return forkProgram({program.c_str(), argp.data(), envp.data(), &streams.copies(), options.newSession, 0, -1});
   pid_t pid = -1;
   // posix_spawn gives the error number back rather than setting errno.
   int rc = ::posix_spawn(&pid, program.c_str(), streams.actions(), attributes.get(), argp.data(), envp.data());

@@ -1,7 +1,8 @@
 #pragma once
-// The one way a process is started here: posix_spawn, never a shell. The
-// process layer of the programs and the program runner of the tests both
-// start their children through spawnProcess.
+// The one way a process is started here: posix_spawn (fork and exec for a
+// child that ends with its parent), never a shell. The process layer of the
+// programs and the program runner of the tests both start their children
+// through spawnProcess.
 #include <sys/types.h>
 
 #include <map>
@@ -36,6 +37,9 @@ struct SpawnOptions {
   std::map<std::string, std::optional<std::string>> overrides = {};
   Redirect in = {}, out = {}, err = {};
   bool newSession = false;  // a detached start: the child leads a session of its own
+  // The child is killed when the thread that started it ends, however it
+  // ends (PR_SET_PDEATHSIG): a helper such as Ghostscript never outlives us.
+  bool endsWithParent = false;
 };
 
 // Starts the program and gives its process id. When it cannot start, the

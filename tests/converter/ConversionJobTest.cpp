@@ -31,8 +31,14 @@ TEST(ConversionJob, TheGhostscriptLineKeepsTheQuotationMarks) {
   EXPECT_EQ(started.style, WindowStyle::MinimizedNoFocus);
   EXPECT_EQ(started.commandLine.substr(0, j.converter->settings().GsPath.size() + 4),
             j.converter->settings().GsPath + " -q ");
-  EXPECT_NE(started.commandLine.find("-sOutputFile#\"" + j.pdf() + "\" -f \"" + j.ps() + "\""), std::string::npos)
+  // Ghostscript writes into a file of its own beside the PDF, quoted as the
+  // caller quoted the input.
+  std::string out = Job::outputOf(started.commandLine);
+  EXPECT_TRUE(Job::isTempBeside(out, j.pdf())) << out;
+  EXPECT_NE(started.commandLine.find("-sOutputFile#\"" + out + "\" -f \"" + j.ps() + "\""), std::string::npos)
       << started.commandLine;
+  EXPECT_EQ(started.lifetime, Lifetime::EndsWithUs);
+  EXPECT_FALSE(j.files.exists(out)) << "moved into place";
 }
 
 TEST(ConversionJob, StatusLineWhileGhostscriptRuns) {
@@ -89,6 +95,7 @@ TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
     EXPECT_TRUE(j.processes.detached().empty()) << c.what;
     if (c.olderPdf) EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF old") << c.what;
     else EXPECT_FALSE(j.files.exists(j.pdf())) << c.what << ": a failed run's PDF is removed";
+    EXPECT_EQ(j.dir.entries(true), c.olderPdf ? 2 : 1) << c.what << ": nothing of the run is left";
   }
 }
 
@@ -161,7 +168,7 @@ TEST(ConversionJob, AutoRunPathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
     EXPECT_EQ(status, "Erzeuge \"" + pdf + "\" aus Datei \"" + ps + "\"!");
     ASSERT_EQ(j.processes.started().size(), 1u) << name;
     auto args = splitArguments(j.processes.started()[0].commandLine);
-    EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + pdf) << j.processes.started()[0].commandLine;
+    EXPECT_TRUE(Job::isTempBeside(args[args.size() - 3].substr(13), pdf)) << j.processes.started()[0].commandLine;
     EXPECT_EQ(args.back(), ps) << j.processes.started()[0].commandLine;
     EXPECT_EQ(j.lastMessage(), pdf + " wurde erstellt!") << name;
     EXPECT_TRUE(j.files.exists(pdf)) << name;

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <stdexcept>
 
 #include "FakeServices.h"
+#include "base/CommandLine.h"
 #include "converter/Converter.h"
 
 namespace tolvane::test {
@@ -35,14 +37,32 @@ struct ConverterFixture : FakeServices {
                                          extraLines);
   }
 
+  // The file that a command line tells Ghostscript to write, as Ghostscript
+  // reads it: "%%" is one "%".
+  static std::string outputOf(const std::string& line) {
+    for (const auto& a : splitArguments(line)) {
+      if (!a.starts_with("-sOutputFile#")) continue;
+      std::string out;
+      for (std::size_t i = 13; i < a.size(); ++i) {
+        out += a[i];
+        if (a[i] == '%' && i + 1 < a.size() && a[i + 1] == '%') ++i;
+      }
+      return out;
+    }
+    return "";
+  }
+
+  // Whether path is a file of Ghostscript's own beside the PDF: hidden, in
+  // the same folder, recognisably the converter's.
+  static bool isTempBeside(const std::string& path, const std::string& pdf) {
+    static const std::regex name(R"(\.~tolvane-[A-Za-z0-9]{6}\.pdf)");
+    return dirName(path) == dirName(pdf) && std::regex_match(baseName(path), name);
+  }
+
   // Ghostscript's stand-in writes the PDF named after -sOutputFile#.
   void ghostscriptWrites(int checks = 2, int exitStatus = 0, bool writes = true) {
-    processes.setBehaviour({true, checks, exitStatus, [this, writes](const std::string& line) {
-                              if (!writes) return;
-                              auto at = line.find("-sOutputFile#") + 13;
-                              std::string out = line.substr(at, line.find(" -f ", at) - at);
-                              if (out.front() == '"') out = out.substr(1, out.size() - 2);
-                              std::ofstream(out) << "%PDF-1.3 fake";
+    processes.setBehaviour({true, checks, exitStatus, [writes](const std::string& line) {
+                              if (writes) std::ofstream(outputOf(line)) << "%PDF-1.3 fake";
                             }});
   }
 

@@ -8,6 +8,7 @@
 #include "base/CommandLine.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/MemoryRegistry.h"
+#include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxProcesses.h"
 
 using namespace tolvane;
@@ -38,10 +39,31 @@ TEST(GhostscriptLocator, WithoutTheKeyGsIsFoundOnThePath) {
   std::filesystem::permissions(t / "bin/gs", std::filesystem::perms::owner_all);
   MemoryRegistry store;
   Registery1 reg(store);
-  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses("/nonexistent:" + (t / "bin"))), t / "bin/gs");
-  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses("/nonexistent")), "nicht gefunden");
-  reg.RegWrite("HKLM", kKey + "\\7.04", "gs_dll", "C:\\gs\\gsdll32.dll");
-  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses(t / "bin")), "C:\\gs\\gswin32c.exe") << "the registry's answer stands";
+  LinuxFiles files;
+  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses("/nonexistent:" + (t / "bin")), files), t / "bin/gs");
+  EXPECT_EQ(FindGhostscript(reg, LinuxProcesses("/nonexistent"), files), "nicht gefunden");
+}
+
+// Entries imported from Windows name a program that can't be there: the
+// PATH's gs stands in for it. A registry program that is there comes first.
+TEST(GhostscriptLocator, TheRegistrysProgramWhenItIsThereElseThePath) {
+  tolvane::test::TempDir t;
+  t.write("bin/gs", "");
+  t.write("gs9/bin/gswin32c.exe", "");
+  std::filesystem::permissions(t / "bin/gs", std::filesystem::perms::owner_all);
+  LinuxFiles files;
+  struct Case { const char* what; std::string gsDll; bool gsOnPath; std::string expected; };
+  for (const auto& c : {Case{"Windows path, gs on the PATH", "C:\\gs\\gs7.04\\bin\\gsdll32.dll", true, t / "bin/gs"},
+                        Case{"Windows path, no gs", "C:\\gs\\gsdll32.dll", false, "C:\\gs\\gswin32c.exe"},
+                        Case{"no gs_dll, gs on the PATH", "", true, t / "bin/gs"},
+                        Case{"no gs_dll, no gs", "", false, ""},
+                        Case{"a program that is there", t / "gs9/bin/gsdll32.dll", true, t / "gs9/bin/gswin32c.exe"}}) {
+    MemoryRegistry store;
+    Registery1 reg(store);
+    reg.RegWrite("HKLM", kKey + "\\7.04", c.gsDll.empty() ? "other" : "gs_dll", c.gsDll.empty() ? "x" : c.gsDll);
+    LinuxProcesses processes(c.gsOnPath ? "/nonexistent:" + (t / "bin") : "/nonexistent");
+    EXPECT_EQ(FindGhostscript(reg, processes, files), c.expected) << c.what;
+  }
 }
 
 TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {
@@ -78,7 +100,29 @@ TEST(GhostscriptCommand, OddSettingsGoInAsTheyAre) {
   s.GsParam = "-q";
   std::string line = ghostscriptCommandLine(s, "o.pdf", "i.ps", GhostscriptFeatures{false, true}).value_or("refused");
   EXPECT_EQ(line, "/usr/bin/gs -q -dPDFSETTINGS=/Printer -dCompatibilityLevel#1.3 -r600 -dGreyImageResolution= "
-                  "-dColorImageResolution= -sOutputFile#o.pdf -f i.ps");
+                  "-dColorImageResolution= -sOutputFile#./o.pdf -f ./i.ps");
+}
+
+// Ghostscript reads "%d" and its kin in the output name as a page number and
+// fails on other "%" forms; a name that begins with "%", "|" or "-" would be
+// a device, a pipe or standard input.
+TEST(GhostscriptCommand, NamesReachGhostscriptAsFilesAndPercentSignsAsThemselves) {
+  struct Case { const char* path; const char* input; const char* output; };
+  for (auto c : {Case{"/d/%d.pdf", "/d/%d.pdf", "/d/%%d.pdf"},
+                 Case{"/d/Rabatt 20% Sommer.pdf", "/d/Rabatt 20% Sommer.pdf", "/d/Rabatt 20%% Sommer.pdf"},
+                 Case{"/d/%s%s%n", "/d/%s%s%n", "/d/%%s%%s%%n"}, Case{"/d/100%", "/d/100%", "/d/100%%"},
+                 Case{"/d/%%", "/d/%%", "/d/%%%%"}, Case{"/20% x/a.pdf", "/20% x/a.pdf", "/20%% x/a.pdf"},
+                 Case{"%stdout", "./%stdout", "./%%stdout"}, Case{"|rm x", "./|rm x", "./|rm x"},
+                 Case{"-", "./-", "./-"}, Case{"/plain/Brief.pdf", "/plain/Brief.pdf", "/plain/Brief.pdf"}}) {
+    EXPECT_EQ(ghostscriptInputName(c.path), c.input) << c.path;
+    EXPECT_EQ(ghostscriptOutputName(c.path), c.output) << c.path;
+    auto line =
+        ghostscriptCommandLine(Settings::defaults("/usr/bin/gs"), c.path, c.path, GhostscriptFeatures{false, true});
+    ASSERT_TRUE(line) << c.path;
+    auto args = splitArguments(*line);
+    EXPECT_EQ(args[args.size() - 3], std::string("-sOutputFile#") + c.output) << *line;
+    EXPECT_EQ(args.back(), c.input) << *line;
+  }
 }
 
 TEST(GhostscriptCommand, ProbeReadsWhatGhostscriptSays) {

@@ -7,16 +7,23 @@
 using namespace tolvane;
 using tolvane::test::Job;
 
+// Nothing is shown, deleted or opened; the exit status alone says whether
+// Ghostscript made the PDF, which it writes beside it first.
 TEST(QuietForm, EndsRightAfterGhostscript) {
-  Job j;
-  j.ghostscriptWrites(1, 0, false);
-  EXPECT_EQ(j.convert("/q /o " + (j.dir / "out.pdf") + " " + j.ps()), kExitOk);
-  ASSERT_EQ(j.processes.started().size(), 1u);
-  EXPECT_NE(j.processes.started()[0].commandLine.find("-sOutputFile#" + (j.dir / "out.pdf") + " -f " + j.ps()),
-            std::string::npos);
-  EXPECT_TRUE(j.boxes.shown().empty());
-  EXPECT_TRUE(j.files.exists(j.ps()));
-  EXPECT_TRUE(j.processes.detached().empty());
+  for (bool writes : {false, true}) {
+    Job j;
+    j.ghostscriptWrites(1, 0, writes);
+    EXPECT_EQ(j.convert("/q /o " + (j.dir / "out.pdf") + " " + j.ps()), writes ? kExitOk : kExitFailed);
+    ASSERT_EQ(j.processes.started().size(), 1u);
+    const std::string& line = j.processes.started()[0].commandLine;
+    EXPECT_TRUE(Job::isTempBeside(Job::outputOf(line), j.dir / "out.pdf")) << line;
+    EXPECT_TRUE(line.ends_with(" -f " + j.ps())) << line;
+    EXPECT_TRUE(j.boxes.shown().empty());
+    EXPECT_TRUE(j.files.exists(j.ps()));
+    EXPECT_EQ(j.files.exists(j.dir / "out.pdf"), writes);
+    EXPECT_EQ(j.dir.entries(true), writes ? 2 : 1) << "nothing else is left";
+    EXPECT_TRUE(j.processes.detached().empty());
+  }
 }
 
 TEST(QuietForm, WithoutUsableNamesItSaysSo) {
@@ -43,7 +50,7 @@ TEST(QuietForm, PathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
     ASSERT_EQ(j.processes.started().size(), 1u) << folder;
     auto args = splitArguments(j.processes.started()[0].commandLine);
     ASSERT_GE(args.size(), 3u);
-    EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + out) << j.processes.started()[0].commandLine;
+    EXPECT_TRUE(Job::isTempBeside(args[args.size() - 3].substr(13), out)) << j.processes.started()[0].commandLine;
     EXPECT_EQ(args.back(), in) << j.processes.started()[0].commandLine;
     EXPECT_TRUE(j.files.exists(out)) << folder;
     EXPECT_TRUE(j.files.exists(in)) << folder;

@@ -65,6 +65,21 @@ TEST(ConverterStartup, AStaleGhostscriptPathIsReplacedForThisRunOnly) {
   EXPECT_NE(f.dir.read("windows/Tolvane.ini").find("gswin32c = /gone/gswin32c.exe"), std::string::npos);
 }
 
+// Ghostscript's entries imported from Windows name a program that can't be
+// here; gs on the PATH runs instead, both for a new settings file and for
+// one that holds the Windows path.
+TEST(ConverterStartup, ImportedWindowsEntriesLeaveGsOnThePathInUse) {
+  for (bool settingsFile : {false, true}) {
+    ConverterFixture f;
+    f.registry.RegWrite("HKLM", "Software\\AFPL Ghostscript\\7.04", "GS_DLL", "C:\\gs\\gs7.04\\bin\\gsdll32.dll");
+    if (settingsFile) f.settingsFile("gswin32c = C:\\gs\\gs7.04\\bin\\gswin32c.exe\r\n");
+    EXPECT_EQ(f.start("\"/h/Brief.ps\""), -1) << settingsFile;
+    EXPECT_EQ(f.downloadWindows, 0) << settingsFile;
+    EXPECT_TRUE(f.boxes.shown().empty()) << settingsFile;
+    EXPECT_EQ(f.converter->settings().GsPath, f.dir / "bin/gs") << settingsFile;
+  }
+}
+
 TEST(ConverterStartup, SchlechtIsSelectedFor300DpiAndAcrobat3WhateverTheQuality) {
   ConverterFixture f;
   f.settingsFile("PdfFontRes = 300\r\nPdfVersion = 1.2\r\nPdfQuality = prepress\r\n");

@@ -90,14 +90,13 @@ TEST(WindowEvents, ASettingsFileThatCantBeWrittenIsReported) {
   EXPECT_EQ(f.boxes.shown().back().icon, Icon::Warning);
 }
 
-TEST(WindowEvents, AboutBoxCancelAndClose) {
+TEST(WindowEvents, AboutBox) {
   ConverterFixture f;
   f.settingsFile();
   f.start("\"/h/Brief.ps\"");
   f.converter->clickCommand4();
   EXPECT_EQ(f.lastMessage(), f.texts(Text::About));
   EXPECT_EQ(f.boxes.shown().back().icon, Icon::Information);
-  EXPECT_EQ(f.run([&] { f.converter->clickCommand2(); }), kExitOk);
-  EXPECT_EQ(f.run([&] { f.converter->closeWindow(); }), kExitOk);
+  EXPECT_EQ(f.run([&] { f.converter->clickCommand2(); }), kExitCancelled);
   EXPECT_TRUE(f.processes.started().empty());
 }

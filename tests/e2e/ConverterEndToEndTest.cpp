@@ -1,13 +1,24 @@
 // The built converter, unattended, with Debian's Ghostscript.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
+#include <memory>
+#include <set>
+
+#include <regex>
 
 #include "PostScript.h"
 #include "ProgramRunner.h"
+#include "RunningConverter.h"
 #include "TempDir.h"
+#include "base/Paths.h"
 
 using namespace tolvane::test;
+using tolvane::baseName;
+using tolvane::dirName;
+using tolvane::joinPath;
 
 namespace {
 
@@ -27,7 +38,21 @@ struct Home {
     return runProgram(argv, e);
   }
   bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+  // The converter on a job that never ends, running until the test ends it.
+  std::unique_ptr<RunningConverter> endless(const std::string& name) const {
+    dir.write(name, "%!PS\n{} loop\n");
+    std::vector<std::string> argv{builtProgram("converter/Tolvane"), dir / name, "/a"};
+    return std::make_unique<RunningConverter>(argv, env());
+  }
 };
+
+// The files in a folder, hidden ones too, by name.
+std::set<std::string> filesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file() || e.is_symlink()) names.insert(e.path().filename().string());
+  return names;
+}
 
 int pages(const std::string& pdf) {
   std::string info = toolOutput({"pdfinfo", pdf});
@@ -143,4 +168,127 @@ TEST(ConverterEndToEnd, QuietFormTakesPathsWithABlankAndWithTheSwitch) {
     EXPECT_NE(toolOutput({"pdftotext", h.dir / (folder + "/out.pdf"), "-"}).find("quiet two"), std::string::npos);
     EXPECT_TRUE(h.exists(folder + "/in.ps")) << folder;
   }
+}
+
+// "%d" and its kin in a name are no page numbers for Ghostscript: each job
+// makes its own PDF, and the user's 1.pdf and 2.pdf beside it stay as they are.
+TEST(ConverterEndToEnd, PercentSignsInNamesAreThemselves) {
+  for (std::string name : {"%d", "Rabatt 20% Sommer", "%s%s%n", "100%", "%%", "20% dir/%d", "%02d %x %l %"}) {
+    Home h;
+    std::string folder = dirName(h.dir / name);
+    std::filesystem::create_directories(folder);
+    for (const char* mine : {"1.pdf", "2.pdf", "01.pdf"}) h.dir.write(joinPath(dirName(name), mine), "mine");
+    h.dir.write(name + ".ps", postScript({"Seite eins", "Seite zwei"}));
+    auto r = h.tolvane({h.dir / (name + ".ps"), "/a"});
+    EXPECT_EQ(r.exitStatus, 0) << name << "\n" << r.err;
+    EXPECT_EQ(r.out, "PDF: " + (h.dir / name) + ".pdf\n") << name;
+    EXPECT_EQ(pages(h.dir / (name + ".pdf")), 2) << name;
+    EXPECT_EQ(filesIn(folder), (std::set<std::string>{"1.pdf", "2.pdf", "01.pdf", baseName(name) + ".pdf"})) << name;
+    for (const char* mine : {"1.pdf", "2.pdf", "01.pdf"})
+      EXPECT_EQ(h.dir.read(joinPath(dirName(name), mine)), "mine") << name;
+  }
+}
+
+// A failed run never touches an older PDF of the same name, however long the
+// name; a run that succeeds replaces it, and a link there is replaced, not
+// written through.
+TEST(ConverterEndToEnd, AnOlderPdfIsTouchedOnlyByASuccessfulRun) {
+  std::string longName(251, 'x');  // "x…x.pdf" is 255 bytes, the longest name there is
+  for (std::string name : {std::string("Brief"), longName}) {
+    Home h;
+    h.dir.write(name + ".pdf", "%PDF-1.3 older");
+    h.dir.write(name + ".ps", "%!PS\nundefinedoperator\n");
+    auto r = h.tolvane({h.dir / (name + ".ps"), "/a"});
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+    EXPECT_EQ(h.dir.read(name + ".pdf"), "%PDF-1.3 older") << name.size();
+    EXPECT_EQ(filesIn(h.dir.path()), (std::set<std::string>{name + ".ps", name + ".pdf"})) << "nothing left aside";
+
+    h.dir.write(name + ".ps", postScript({"neu"}));
+    r = h.tolvane({h.dir / (name + ".ps"), "/a"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(pages(h.dir / (name + ".pdf")), 1) << name.size();
+    EXPECT_EQ(filesIn(h.dir.path()), std::set<std::string>{name + ".pdf"});
+  }
+  Home h;
+  h.dir.write("victim.txt", "mine");
+  std::filesystem::create_symlink(h.dir / "victim.txt", h.dir / "Brief.pdf");
+  h.dir.write("Brief.ps", postScript({"neu"}));
+  auto r = h.tolvane({h.dir / "Brief.ps", "/a"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(h.dir / "Brief.pdf"));
+  EXPECT_EQ(pages(h.dir / "Brief.pdf"), 1);
+  EXPECT_EQ(h.dir.read("victim.txt"), "mine");
+}
+
+TEST(ConverterEndToEnd, TheSwitchAloneIsNoSuccess) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"/a"}, {"", "/a"}, {" ", "/a"}}) {
+    Home h;
+    auto r = h.tolvane(args);
+    EXPECT_EQ(r.exitStatus, 1) << r.err;
+    EXPECT_EQ(r.out.find("PDF:"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Kein PDF erstellt."), std::string::npos) << r.err;
+    EXPECT_EQ(filesIn(h.dir.path()), std::set<std::string>{});
+  }
+}
+
+// Ghostscript's entries exported on Windows and imported here name
+// C:\gs\...\gswin32c.exe: the converter runs gs from the PATH instead.
+TEST(ConverterEndToEnd, ImportedWindowsEntriesFallBackToGsOnThePath) {
+  Home h;
+  h.dir.write("gs.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\AFPL Ghostscript\\7.04]\r\n"
+                        "\"GS_DLL\"=\"C:\\\\gs\\\\gs7.04\\\\bin\\\\gsdll32.dll\"\r\n");
+  auto env = h.env();
+  env["TOLVANE_REGISTRY"] = h.dir / "home/registry.reg";
+  ASSERT_EQ(runProgram({builtProgram("tools/tolvane-registry"), "import", h.dir / "gs.reg"}, env).exitStatus, 0);
+  h.dir.write("Job.ps", postScript({"x"}));
+  auto r = h.tolvane({h.dir / "Job.ps", "/a"}, {{"TOLVANE_REGISTRY", h.dir / "home/registry.reg"}});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(pages(h.dir / "Job.pdf"), 1);
+}
+
+// A signal ends the converter as closing its window does: Ghostscript is
+// stopped, its file removed, the older PDF and the job kept, and the status
+// says that no PDF was made.
+TEST(ConverterEndToEnd, ASignalStopsGhostscriptAndLeavesNothingBehind) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    Home h;
+    h.dir.write("Job.pdf", "%PDF-1.3 older");
+    auto converter = h.endless("Job.ps");
+    pid_t gs = converter->waitForGhostscript();
+    ASSERT_GT(gs, 0) << sig;
+    converter->signal(sig);
+    EXPECT_EQ(converter->wait(), 3) << sig;
+    EXPECT_TRUE(ends(gs)) << sig << ": Ghostscript does not outlive the converter";
+    EXPECT_EQ(h.dir.read("Job.pdf"), "%PDF-1.3 older") << sig;
+    EXPECT_EQ(filesIn(h.dir.path()), (std::set<std::string>{"Job.ps", "Job.pdf"})) << sig;
+  }
+}
+
+// SIGKILL can't be caught: Ghostscript is killed with the converter all the
+// same, and all that is left is its hidden file, recognisably ours.
+TEST(ConverterEndToEnd, AKilledConverterTakesGhostscriptWithIt) {
+  Home h;
+  h.dir.write("Job.pdf", "%PDF-1.3 older");
+  auto converter = h.endless("Job.ps");
+  pid_t gs = converter->waitForGhostscript();
+  ASSERT_GT(gs, 0);
+  converter->signal(SIGKILL);
+  EXPECT_EQ(converter->wait(), 128 + SIGKILL);
+  EXPECT_TRUE(ends(gs)) << "Ghostscript does not outlive the converter";
+  EXPECT_EQ(h.dir.read("Job.pdf"), "%PDF-1.3 older");
+  auto left = filesIn(h.dir.path());
+  left.erase("Job.ps");
+  left.erase("Job.pdf");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(std::regex_match(*left.begin(), std::regex(R"(\.~tolvane-[A-Za-z0-9]{6}\.pdf)"))) << *left.begin();
+}
+
+TEST(ConverterEndToEnd, GhostscriptPastTheLimitIsStoppedWithTextSeven) {
+  Home h;
+  h.dir.write("Job.ps", "%!PS\n{} loop\n");
+  auto r = h.tolvane({h.dir / "Job.ps", "/a"}, {{"TOLVANE_GS_TIMEOUT", "2"}});
+  EXPECT_EQ(r.exitStatus, 1) << r.err;
+  EXPECT_NE(r.err.find("Ghostscript ran longer than 2 s and was stopped"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("text \"Fehler beim erzugen des PDF! Kein PDF erstellt.\" icon warning"), std::string::npos);
+  EXPECT_EQ(filesIn(h.dir.path()), std::set<std::string>{"Job.ps"});
 }

@@ -53,17 +53,22 @@ TEST(Spawn, GivenEntriesReplaceTheProcessEnvironment) {
   EXPECT_EQ(child, (std::set<std::string>{"ONLY=this", "KEEP=changed", "ADDED="}));
 }
 
+// Both ways of starting: posix_spawn, and fork and exec for a child that
+// ends with its parent.
 TEST(Spawn, StreamsGoToFilesAndOutputIsAppended) {
-  TempDir t;
-  t.write("in", "from the file\n");
-  t.write("out", "kept\n");
-  int status = runToEnd({.argv = {"/bin/sh", "-c", "cat; echo to-err >&2; exit 3"},
-                         .in = Redirect::file(t / "in"),
-                         .out = Redirect::file(t / "out"),
-                         .err = Redirect::file(t / "err")});
-  EXPECT_EQ(status, 3);
-  EXPECT_EQ(t.read("out"), "kept\nfrom the file\n");
-  EXPECT_EQ(t.read("err"), "to-err\n");
+  for (bool endsWithParent : {false, true}) {
+    TempDir t;
+    t.write("in", "from the file\n");
+    t.write("out", "kept\n");
+    int status = runToEnd({.argv = {"/bin/sh", "-c", "cat; echo to-err >&2; exit 3"},
+                           .in = Redirect::file(t / "in"),
+                           .out = Redirect::file(t / "out"),
+                           .err = Redirect::file(t / "err"),
+                           .endsWithParent = endsWithParent});
+    EXPECT_EQ(status, 3) << endsWithParent;
+    EXPECT_EQ(t.read("out"), "kept\nfrom the file\n") << endsWithParent;
+    EXPECT_EQ(t.read("err"), "to-err\n") << endsWithParent;
+  }
 }
 
 TEST(Spawn, NullStreamsAreTheNullDevice) {
@@ -89,32 +94,38 @@ TEST(Spawn, AnOutputFileIsNeverReachedThroughASymlink) {
   EXPECT_EQ(t.read("victim"), "mine");
 }
 
-// The error comes back from posix_spawn itself: no search on the PATH, and
-// no shell that would run a file as a script.
+// The error comes back from the start itself (posix_spawn, or the exec after
+// a fork): no search on the PATH, and no shell that would run a file as a
+// script.
 TEST(Spawn, AFailedStartGivesTheErrorNumber) {
   TempDir t;
   t.write("notexec", "exit 0\n");
   t.write("noprogram", "exit 0\n");
   fs::permissions(t / "noprogram", fs::perms::owner_all);
   struct Case { std::string program; int errorNumber; };
-  for (const auto& c : {Case{t / "missing", ENOENT}, Case{"sh", ENOENT}, Case{t / "notexec", EACCES},
-                        Case{t.path(), EACCES}, Case{t / "noprogram", ENOEXEC}, Case{"", ENOENT}}) {
-    auto pid = spawnProcess({.argv = {c.program}, .out = Redirect::null()});
-    ASSERT_FALSE(pid) << c.program;
-    EXPECT_EQ(pid.failure().operation, "start");
-    EXPECT_EQ(pid.failure().subject, c.program);
-    EXPECT_EQ(pid.failure().errorNumber, c.errorNumber) << c.program << ": " << pid.failure().text();
+  for (bool endsWithParent : {false, true}) {
+    for (const auto& c : {Case{t / "missing", ENOENT}, Case{"sh", ENOENT}, Case{t / "notexec", EACCES},
+                          Case{t.path(), EACCES}, Case{t / "noprogram", ENOEXEC}, Case{"", ENOENT}}) {
+      auto pid = spawnProcess({.argv = {c.program}, .out = Redirect::null(), .endsWithParent = endsWithParent});
+      ASSERT_FALSE(pid) << c.program;
+      EXPECT_EQ(pid.failure().operation, "start");
+      EXPECT_EQ(pid.failure().subject, c.program);
+      EXPECT_EQ(pid.failure().errorNumber, c.errorNumber) << c.program << ": " << pid.failure().text();
+    }
   }
 }
 
 TEST(Spawn, ADetachedStartLeadsASessionOfItsOwn) {
   TempDir t;
-  for (bool detached : {true, false}) {
-    // Fields 1 and 6 of /proc/self/stat: the shell's process id and its session.
-    runToEnd({.argv = {"/bin/sh", "-c", "read -r pid name state parent group session rest < /proc/self/stat; "
-                                        "[ \"$pid\" = \"$session\" ] && echo leader || echo member"},
-              .out = Redirect::file(t / "session"),
-              .newSession = detached});
+  for (bool endsWithParent : {false, true}) {
+    for (bool detached : {true, false}) {
+      // Fields 1 and 6 of /proc/self/stat: the shell's process id and its session.
+      runToEnd({.argv = {"/bin/sh", "-c", "read -r pid name state parent group session rest < /proc/self/stat; "
+                                          "[ \"$pid\" = \"$session\" ] && echo leader || echo member"},
+                .out = Redirect::file(t / "session"),
+                .newSession = detached,
+                .endsWithParent = endsWithParent});
+    }
   }
-  EXPECT_EQ(t.read("session"), "leader\nmember\n");
+  EXPECT_EQ(t.read("session"), "leader\nmember\nleader\nmember\n");
 }

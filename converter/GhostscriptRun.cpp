@@ -1,0 +1,83 @@
+// One run of Ghostscript: its command line, its start as a task that ends
+// with the converter, and the wait for it with the moving bar, bounded by
+// the time limit.
+#include "Converter.h"
+#include "GhostscriptLimit.h"
+#include "base/TextCase.h"
+#include "common/Layout.h"
+
+namespace tolvane {
+
+namespace {
+bool isCollectionFile(const std::string& path) { return isCollectionFileName(baseName(path)); }
+}  // namespace
+
+std::string Converter::workingDir() {
+  std::string dir = currentLayout(s_.env, s_.win).workingDir;
+  return s_.files.resolve(dir).value_or(dir);
+}
+
+Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const std::string& outputPath) {
+  model_.balken1Visible = true;
+  model_.balken2Width = kBarFullWidth;
+  model_.balken2Visible = true;
+  GhostscriptFeatures features = probeGhostscript(s_.processes, settings_.GsPath);
+  std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
+  Quoting quoting = command_.quoted ? Quoting::Always : Quoting::AsNeeded;
+  auto line = ghostscriptCommandLine(settings_, outputPath, inputPath, features, quoting, readable);
+  Result<TaskId> task = failure("start", "Ghostscript", 0, "a file name holds a quotation mark");
+  if (line) task = s_.processes.start(*line, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
+  if (!task)
+    s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " +
+                       line.value_or(inputPath));
+  if (task) gsTask_ = *task;
+  bool ended = task && waitForGhostscript(*task);
+  gsTask_.reset();
+  model_.balken1Visible = false;
+  model_.balken2Visible = false;
+  GsRun run;
+  run.started = task.has_value();
+  if (ended) run.exitStatus = s_.processes.exitStatus(*task);
+  return run;
+}
+
+// Checks every 500 ms, the first about one second after the start, whether
+// the task still runs. False when it ran past the limit and was stopped.
+bool Converter::waitForGhostscript(TaskId task) {
+  const std::int64_t startedAt = s_.clock.nowMs(), limit = ghostscriptLimitMs();
+  doEvents();
+  s_.clock.sleep(500);
+  doEvents();
+  const double w = model_.balken2Width;
+  for (;;) {
+    s_.clock.sleep(500);
+    if (!s_.processes.isRunning(task)) return true;
+    if (s_.clock.nowMs() - startedAt >= limit) {
+      s_.diagnostics.say("Ghostscript ran longer than " + std::to_string(limit / 1000) + " s and was stopped (" +
+                         kGsTimeoutVariable + " sets the limit in seconds)");
+      stopGhostscript();
+      return false;
+    }
+    double c = model_.balken2Width;
+    model_.balken2Width = c < w - 50 ? c + w / 50 : w / 50;
+    doEvents();
+    doEvents();
+  }
+}
+
+std::int64_t Converter::ghostscriptLimitMs() {
+  std::string text = s_.env.get(kGsTimeoutVariable);
+  auto seconds = gsTimeoutSeconds(text);
+  if (!text.empty() && !seconds)
+    s_.diagnostics.say(std::string(kGsTimeoutVariable) + "=" + text + " is no number of seconds; " +
+                       std::to_string(kDefaultGsTimeoutSeconds) + " s are allowed");
+  return seconds.value_or(kDefaultGsTimeoutSeconds) * 1000;
+}
+
+void Converter::stopGhostscript() {
+  if (!gsTask_) return;
+  s_.processes.stop(*gsTask_);
+  gsTask_.reset();
+}
+
+}  // namespace tolvane

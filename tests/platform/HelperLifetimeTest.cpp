@@ -1,0 +1,101 @@
+// Children that end with us: killed when the thread that started them ends,
+// started with no signal blocked or ignored, and stopped on request, by
+// SIGTERM and, when that is ignored, by SIGKILL after the bound.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "TempDir.h"
+#include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/Spawn.h"
+
+using namespace tolvane;
+using tolvane::test::TempDir;
+
+namespace {
+std::string path() { return ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin"; }
+
+// Waits, bounded, for a file that a child writes when it is ready.
+bool appears(const std::string& file) {
+  for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return std::filesystem::exists(file);
+}
+}  // namespace
+
+TEST(HelperLifetime, AChildThatEndsWithItsParentIsKilledWhenTheStartingThreadEnds) {
+  struct Case { bool endsWithParent; int status; };
+  for (auto c : {Case{true, 128 + SIGKILL}, Case{false, 0}}) {
+    pid_t child = -1;
+    std::thread([&] {
+      auto pid = spawnProcess({.argv = {"/bin/sleep", "2"}, .endsWithParent = c.endsWithParent});
+      if (pid) child = *pid;
+    }).join();
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(waitForExit(child), c.status) << c.endsWithParent;
+  }
+}
+
+// Whatever the starting thread blocks or the process ignores, the child
+// starts clean: both ways of starting.
+TEST(HelperLifetime, AChildStartsWithNoSignalBlockedOrIgnored) {
+  sigset_t usr1, old;
+  ::sigemptyset(&usr1);
+  ::sigaddset(&usr1, SIGUSR1);
+  ::pthread_sigmask(SIG_BLOCK, &usr1, &old);
+  auto oldUsr2 = ::signal(SIGUSR2, SIG_IGN);
+  // Signals 32 and 33 are the C library's own, out of a program's reach;
+  // posix_spawn leaves them ignored.
+  const unsigned long long libraryOwn = 3ULL << 31;
+  for (bool endsWithParent : {false, true}) {
+    TempDir t;
+    auto child = spawnProcess({.argv = {"/bin/sed", "-n", "s/^Sig\\(Blk\\|Ign\\):\\t//p", "/proc/self/status"},
+                               .out = Redirect::file(t / "status"),
+                               .endsWithParent = endsWithParent});
+    ASSERT_TRUE(child);
+    int status = waitForExit(*child);
+    EXPECT_EQ(status, 0);
+    std::istringstream masks(t.read("status"));
+    unsigned long long blocked = 1, ignored = 1;
+    masks >> std::hex >> blocked >> ignored;
+    EXPECT_EQ(blocked, 0u) << endsWithParent;
+    EXPECT_EQ(ignored & ~libraryOwn, 0u) << endsWithParent;
+  }
+  ::signal(SIGUSR2, oldUsr2);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+TEST(HelperLifetime, StopAsksFirstAndKillsWhatIgnoresIt) {
+  struct Case { const char* what; const char* trap; int status; };
+  for (auto c :
+       {Case{"ends on SIGTERM", "", 128 + SIGTERM}, Case{"ignores SIGTERM", "trap '' TERM; ", 128 + SIGKILL}}) {
+    TempDir t;
+    LinuxProcesses p(path());
+    // The shell says when its trap is set, then becomes sleep, which keeps
+    // ignoring what the shell ignored.
+    std::string line = "sh -c \"" + std::string(c.trap) + "touch '" + (t / "ready") + "'; exec sleep 30\"";
+    auto task = p.start(line, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
+    ASSERT_TRUE(task) << c.what;
+    ASSERT_TRUE(appears(t / "ready")) << c.what;
+    EXPECT_TRUE(p.isRunning(*task));
+    p.stop(*task);
+    EXPECT_FALSE(p.isRunning(*task)) << c.what;
+    EXPECT_EQ(p.exitStatus(*task), c.status) << c.what;
+    p.stop(*task);
+    EXPECT_EQ(p.exitStatus(*task), c.status) << c.what << ": stopping an ended task changes nothing";
+  }
+}
+
+TEST(HelperLifetime, ATaskStartedToEndWithUsEndsWithTheStartingThread) {
+  LinuxProcesses p(path());
+  Result<TaskId> task = failure("start", "", 0);
+  std::thread([&] { task = p.start("sleep 30", WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs); }).join();
+  ASSERT_TRUE(task);
+  for (int i = 0; i < 500 && p.isRunning(*task); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(p.exitStatus(*task), 128 + SIGKILL);
+}

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
   services.render = [&](const AssistantModel& m) { tray.render(m); };
   services.bringToForeground = [&] { form1.activateWindow(); };
   services.openMenu = [&] { tray.openMenu(); };
+  services.notify = [&](const std::string& title, const std::string& text) {
+    return tray.notify(QString::fromStdString(title), QString::fromStdString(text));
+  };
   services.end = [](int code) { std::exit(code); };
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

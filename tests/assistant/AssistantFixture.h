@@ -14,6 +14,8 @@ struct AssistantFixture : FakeServices {
   bool otherInstance = false;
   std::optional<Failure> noSafeLock;  // what the single-instance check answers instead
   int menus = 0, foregrounds = 0;
+  bool trayNotifies = false;               // whether a tray shows notifications
+  std::vector<std::string> notifications;  // the texts it showed
   std::unique_ptr<Assistant> assistant;
 
   AssistantFixture() {
@@ -37,6 +39,10 @@ struct AssistantFixture : FakeServices {
     s.folders = folders;
     s.end = [](int code) { throw ProgramEnded{code}; };
     s.openMenu = [this] { ++menus; };
+    s.notify = [this](const std::string&, const std::string& text) {
+      if (trayNotifies) notifications.push_back(text);
+      return trayNotifies;
+    };
     s.bringToForeground = [this] { ++foregrounds; };
     s.siteDir = dir / "site";
     assistant = std::make_unique<Assistant>(s);

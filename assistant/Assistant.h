@@ -24,6 +24,11 @@ struct AssistantServices : FlowServices {
   std::function<void(const AssistantModel&)> render = [](const AssistantModel&) {};
   std::function<void()> bringToForeground = [] {};
   std::function<void()> openMenu = [] {};
+  // A notification at the tray icon (title, text); false where there is no
+  // tray to show it, and a message box stands in.
+  std::function<bool(const std::string&, const std::string&)> notify = [](const std::string&, const std::string&) {
+    return false;
+  };
   // Ends the program at once. Each program and each test says how: there is
   // no default that could end a test binary.
   std::function<void(int)> end = nullptr;
@@ -108,6 +113,17 @@ class Assistant {
   bool isStopSentinel(const std::string& path);
   std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }
   bool aloneOrEnded();
+  // A job that stays where it is, poll after poll, is told once (StallNotice.cpp).
+  void noticeStall();
+  struct StallReason {
+    std::string shown, said;  // for the user, and for standard error
+  };
+  StallReason stallReason();
+  struct Stall {
+    std::optional<FileStamp> waiting;  // the job that waited after the last poll
+    int polls = 0;                     // the polls after which it still waited
+    bool told = false;
+  } stall_;
 
   void show(TrayImage image);
   void doEvents();

@@ -70,6 +70,7 @@ void Assistant::timer1Tick() {
   polling_ = true;
   if (MultiDocOn) CollectJob();
   else ProcessJob();
+  noticeStall();
   polling_ = false;
   s_.render(model_);
 }

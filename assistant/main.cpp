@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
   services.render = [&](const AssistantModel& m) { tray.render(m); };
   services.bringToForeground = [&] { form1.activateWindow(); };
   services.openMenu = [&] { tray.openMenu(); };
+  services.notify = [&](const std::string& title, const std::string& text) {
+    return tray.notify(QString::fromStdString(title), QString::fromStdString(text));
+  };
   services.end = [](int code) { std::exit(code); };
   services.later = [](std::function<void()> action) { QTimer::singleShot(0, std::move(action)); };
   std::error_code ec;

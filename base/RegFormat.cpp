@@ -1,7 +1,7 @@
 #include "RegFormat.h"
 
 #include <QString>
-#include <cstdio>
+#include <cctype>
 
 #include "TextCase.h"
 
@@ -132,7 +132,44 @@ std::optional<std::optional<RegValue>> parseData(const std::string& d) {
 
 }  // namespace
 
-std::variant<std::monostate, RegParseError> applyRegText(const std::string& raw, RegistryTree& tree) {
+namespace {
+
+// Characters, not bytes: the lead bytes of the UTF-8 text.
+std::size_t characters(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+
+// Opens or creates the key at parts below root; an error text when a limit
+// is passed. created counts the text of the keys created so far.
+std::variant<RegKey*, std::string> openKey(RegKey& root, const std::vector<std::string>& parts,
+                                           const RegLimits& limits, std::size_t& created) {
+  if (parts.size() > kMaxKeyDepth) return "key more than " + std::to_string(kMaxKeyDepth) + " levels deep";
+  for (const auto& part : parts)
+    if (characters(part) > limits.keyName)
+      return "key name longer than " + std::to_string(limits.keyName) + " characters";
+  RegKey* k = &root;
+  std::size_t pathLength = root.name().size();
+  for (const auto& part : parts) {
+    pathLength += 1 + part.size();
+    if (!k->child(part)) {
+      created += pathLength + 7;  // "[" path "]" and two line ends
+      if (created > limits.newKeyText)
+        return "the new keys would make the store larger than " + megabytes(limits.newKeyText);
+    }
+    k = &k->ensureChild(part);
+  }
+  return k;
+}
+
+}  // namespace
+
+std::variant<std::monostate, RegParseError> applyRegText(const std::string& raw, RegistryTree& tree,
+                                                         const RegLimits& limits) {
+  std::size_t created = 0;
   std::vector<int> numbers;
   auto lines = logicalLines(decodeBytes(raw), numbers);
   std::size_t i = 0;
@@ -159,9 +196,11 @@ std::variant<std::monostate, RegParseError> applyRegText(const std::string& raw,
       if (remove) {
         tree.removeTree(*root, rest);
         key = nullptr;
-      } else {
-        key = tree.create(*root, rest);
+        continue;
       }
+      auto opened = openKey(*tree.root(*root), splitKeyPath(rest), limits, created);
+      if (auto* e = std::get_if<std::string>(&opened)) return RegParseError{n, *e};
+      key = std::get<RegKey*>(opened);
       continue;
     }
     std::string name;
@@ -179,76 +218,17 @@ std::variant<std::monostate, RegParseError> applyRegText(const std::string& raw,
     while (!data.empty() && (data.back() == ' ' || data.back() == '\t')) data.pop_back();
     auto first2 = data.find_first_not_of(" \t");
     data = first2 == std::string::npos ? "" : data.substr(first2);
+    if (characters(name) > limits.valueName)
+      return RegParseError{n, "value name longer than " + std::to_string(limits.valueName) + " characters"};
     auto value = parseData(data);
     if (!value) return RegParseError{n, "value data not understood"};
+    if (*value && (*value)->data.size() > limits.valueData)
+      return RegParseError{n, "value data larger than " + megabytes(limits.valueData)};
     if (!key) return RegParseError{n, "value outside a key"};
     if (*value) key->setValue(name, **value);
     else key->removeValue(name);
   }
   return std::monostate{};
-}
-
-namespace {
-
-std::string quote(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '\\' || c == '"') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out + "\"";
-}
-
-bool isPlainString(const RegValue& v) {
-  if (v.type != REG_SZ || v.data.empty() || v.data.back() != '\0') return false;
-  return v.data.find_first_of(std::string("\r\n\0", 3)) == v.data.size() - 1;
-}
-
-std::string dataText(const RegValue& v) {
-  if (isPlainString(v)) return quote(v.data.substr(0, v.data.size() - 1));
-  if (v.type == REG_DWORD && v.data.size() == 4) {
-    unsigned long x = 0;
-    for (int i = 3; i >= 0; --i) x = (x << 8) | static_cast<unsigned char>(v.data[i]);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "dword:%08lx", x);
-    return buf;
-  }
-  std::string out;
-  char buf[16];
-  if (v.type == REG_BINARY) {
-    out = "hex:";
-  } else {
-    std::snprintf(buf, sizeof buf, "hex(%x):", v.type);
-    out = buf;
-  }
-  for (std::size_t i = 0; i < v.data.size(); ++i) {
-    std::snprintf(buf, sizeof buf, i ? ",%02x" : "%02x", static_cast<unsigned char>(v.data[i]));
-    out += buf;
-  }
-  return out;
-}
-
-void writeValues(const RegKey& key, const std::string& path, std::string& out) {
-  out += "[" + path + "]\r\n";
-  for (const auto& [name, value] : key.values())
-    out += (name.empty() ? std::string("@") : quote(name)) + "=" + dataText(value) + "\r\n";
-  out += "\r\n";
-}
-
-void writeKey(const RegKey& key, const std::string& path, std::string& out) {
-  writeValues(key, path, out);
-  for (const auto& c : key.children()) writeKey(*c, path + "\\" + c->name(), out);
-}
-
-}  // namespace
-
-std::string toRegText(const RegistryTree& tree) {
-  std::string out = "REGEDIT4\r\n\r\n";
-  for (const auto& root : tree.top().children()) {
-    if (!root->values().empty()) writeValues(*root, root->name(), out);
-    for (const auto& c : root->children()) writeKey(*c, root->name() + "\\" + c->name(), out);
-  }
-  return out;
 }
 
 }  // namespace tolvane

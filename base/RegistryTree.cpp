@@ -25,6 +25,16 @@ std::vector<std::string> splitKeyPath(std::string_view path) {
   return parts;
 }
 
+RegKey::~RegKey() {
+  std::vector<std::unique_ptr<RegKey>> pending = std::move(children_);
+  while (!pending.empty()) {
+    std::unique_ptr<RegKey> k = std::move(pending.back());
+    pending.pop_back();
+    for (auto& c : k->children_) pending.push_back(std::move(c));
+    k->children_.clear();
+  }
+}
+
 RegKey* RegKey::child(std::string_view name) {
   return const_cast<RegKey*>(static_cast<const RegKey*>(this)->child(name));
 }
@@ -98,8 +108,9 @@ RegKey* RegistryTree::find(std::string_view longRoot, std::string_view path) {
 
 RegKey* RegistryTree::create(std::string_view longRoot, std::string_view path) {
   RegKey* k = root(longRoot);
-  if (!k) return nullptr;
-  for (const auto& part : splitKeyPath(path)) k = &k->ensureChild(part);
+  auto parts = splitKeyPath(path);
+  if (!k || parts.size() > kMaxKeyDepth) return nullptr;
+  for (const auto& part : parts) k = &k->ensureChild(part);
   return k;
 }
 

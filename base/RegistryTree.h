@@ -20,9 +20,16 @@ struct RegValue {
   std::string data;  // raw bytes; a REG_SZ holds its terminating NUL
 };
 
+// How many levels of keys a root key may have below it, as in Windows.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
 class RegKey {
  public:
   explicit RegKey(std::string name) : name_(std::move(name)) {}
+  // Takes the keys below apart one by one rather than by recursion.
+  ~RegKey();
+  RegKey(RegKey&&) = default;
+  RegKey& operator=(RegKey&&) = default;
   const std::string& name() const { return name_; }
 
   RegKey* child(std::string_view name);
@@ -56,6 +63,8 @@ class RegistryTree {
   const RegKey* root(std::string_view longName) const;
   RegKey* find(std::string_view longRoot, std::string_view path);
   const RegKey* find(std::string_view longRoot, std::string_view path) const;
+  // Creates the keys along path that are missing; nullptr for an unknown
+  // root or a path more than kMaxKeyDepth keys deep.
   RegKey* create(std::string_view longRoot, std::string_view path);
   // Removes the key at path with everything below it; false when missing.
   bool removeTree(std::string_view longRoot, std::string_view path);

@@ -1,37 +1,55 @@
 #include "SpoolPort.h"
 
-#include <fstream>
-#include <random>
+#include <cerrno>
+#include <memory>
 
 namespace tolvane {
 
-Delivery SpoolPort::deliver(std::istream& in, int timeoutMs, std::function<void()> stillWaiting, int pollMs,
-                            int noticeMs) {
-  auto folder = files_.resolve(dirName(spoolFile_));
-  if (!folder || !files_.isDirectory(*folder)) return Delivery::NoSpoolFolder;
-  // A hidden name that the assistant never looks at.
-  std::random_device random;
-  std::string temp = joinPath(*folder, ".tolvane-job-" + std::to_string(random()) + std::to_string(random()));
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) out.write(buf, in.gcount());
-    out.flush();
-    if (!out || in.bad()) {
-      files_.remove(temp);
-      return Delivery::WriteFailed;
-    }
+namespace {
+
+Status copyJob(std::istream& in, PendingJob& job) {
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    if (Status written = job.write(std::string_view(buf, static_cast<std::size_t>(in.gcount()))); !written)
+      return written;
   }
-  std::string target = joinPath(*folder, baseName(spoolFile_));
-  int waited = 0;
+  if (in.bad()) return failure("read", "the job", 0, "the input broke off");
+  return job.complete();
+}
+
+}  // namespace
+
+Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::function<void()> stillWaiting,
+                            int pollMs, int noticeMs) {
+  problem_.clear();
+  // The place in line is taken first: the job's turn is the moment it was
+  // printed, not the moment its last byte arrived.
+  auto ticket = folder_.takeTicket();
+  std::string lineProblem = ticket ? "" : "the job can't keep its place in line: " + ticket.failure().text();
+  auto job = folder_.newJob();
+  if (!job) {
+    problem_ = job.failure().text();
+    return Delivery::WriteFailed;
+  }
+  if (Status copied = copyJob(in, **job); !copied) {
+    problem_ = copied.failure().text();
+    return Delivery::WriteFailed;
+  }
+  std::int64_t waited = 0;
   bool noticed = false;
-  // The rename never replaces a spool file that is there (in any case).
-  while (!files_.rename(temp, target)) {
-    if (!files_.exists(temp)) return Delivery::WriteFailed;
-    if (timeoutMs >= 0 && waited >= timeoutMs) {
-      files_.remove(temp);
-      return Delivery::TimedOut;
+  for (;;) {
+    if (!ticket || (*ticket)->isFirst()) {
+      Status placed = (*job)->place(spoolFileName_);
+      if (placed) {
+        problem_ = lineProblem;
+        return Delivery::Delivered;
+      }
+      if (placed.failure().errorNumber != EEXIST) {
+        problem_ = placed.failure().text();
+        return Delivery::WriteFailed;
+      }
     }
+    if (timeoutMs >= 0 && waited >= timeoutMs) return Delivery::TimedOut;
     if (!noticed && waited >= noticeMs && stillWaiting) {
       stillWaiting();
       noticed = true;
@@ -39,7 +57,6 @@ Delivery SpoolPort::deliver(std::istream& in, int timeoutMs, std::function<void(
     clock_.sleep(pollMs);
     waited += pollMs;
   }
-  return Delivery::Delivered;
 }
 
 }  // namespace tolvane

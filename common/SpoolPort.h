@@ -1,37 +1,43 @@
 #pragma once
-// The printer port's side of the spool folder: a job is written under a
-// temporary name and renamed to the spool file only when it is complete and
-// only when the spool file is free, so that the assistant never takes half a
-// job and no job overwrites another. The print command and the CUPS backend
-// both hand their jobs over through it.
+// The printer port's side of the spool folder: a job is written where the
+// assistant can't see it and becomes the spool file only when it is complete
+// and only when the spool file is free, so that the assistant never takes
+// half a job and no job overwrites another. Jobs that wait take the spool
+// file in the order in which they were printed. The print command hands its
+// jobs over through it.
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <string>
 
 #include "platform/Clock.h"
-#include "platform/Files.h"
+#include "platform/SpoolFolder.h"
 
 namespace tolvane {
 
-enum class Delivery { Delivered, NoSpoolFolder, WriteFailed, TimedOut };
+enum class Delivery { Delivered, WriteFailed, TimedOut };
 
 class SpoolPort {
  public:
-  SpoolPort(const Files& files, Clock& clock, std::string spoolFile)
-      : files_(files), clock_(clock), spoolFile_(std::move(spoolFile)) {}
+  SpoolPort(SpoolFolder& folder, Clock& clock, std::string spoolFileName)
+      : folder_(folder), clock_(clock), spoolFileName_(std::move(spoolFileName)) {}
 
-  // Copies the whole job from in, then waits (polling every pollMs) for the
-  // spool file to be free and puts the job there. timeoutMs < 0 waits as
-  // long as it takes; stillWaiting is called once after noticeMs.
-  Delivery deliver(std::istream& in, int timeoutMs = -1, std::function<void()> stillWaiting = nullptr,
+  // Takes a place in the line of waiting jobs, copies the whole job from
+  // in, then waits (polling every pollMs) until it is first in line and the
+  // spool file is free, and puts the job there. timeoutMs < 0 waits as long
+  // as it takes; stillWaiting is called once after noticeMs.
+  Delivery deliver(std::istream& in, std::int64_t timeoutMs = -1, std::function<void()> stillWaiting = nullptr,
                    int pollMs = 200, int noticeMs = 10000);
 
-  const std::string& spoolFile() const { return spoolFile_; }
+  // Why the last delivery failed; or, after one that was delivered, why it
+  // could not keep its place in line (empty when it did).
+  const std::string& problem() const { return problem_; }
 
  private:
-  const Files& files_;
+  SpoolFolder& folder_;
   Clock& clock_;
-  std::string spoolFile_;
+  std::string spoolFileName_;
+  std::string problem_;
 };
 
 }  // namespace tolvane

@@ -28,8 +28,10 @@ class Files {
   virtual bool isFile(const std::string& path) const = 0;
   virtual bool isDirectory(const std::string& path) const = 0;
   virtual Status remove(const std::string& path) const = 0;
-  // Moves a file. Fails when the target exists (also in another case), when
-  // its folder is missing, or when it lies on another file system.
+  // Moves a file in one step that never replaces: fails when the target
+  // exists (also in another case) or when its folder is missing. To another
+  // file system a file is copied (named only when complete, never over a
+  // file) and then removed.
   virtual Status rename(const std::string& from, const std::string& to) const = 0;
   virtual Status makeDirectories(const std::string& path) const = 0;
   virtual std::optional<FileStamp> stamp(const std::string& path) const = 0;

@@ -50,6 +50,12 @@ void AssistantTray::connectTo(Assistant& a) {
 
 void AssistantTray::openMenu() { menu_.popup(QCursor::pos()); }
 
+bool AssistantTray::notify(const QString& title, const QString& text) {
+  if (!tray_ || !tray_->isVisible() || !QSystemTrayIcon::supportsMessages()) return false;
+  tray_->showMessage(title, text, QSystemTrayIcon::Warning);
+  return true;
+}
+
 void AssistantTray::startStop(QTimer& t, bool on) {
   if (on && !t.isActive()) t.start();
   if (!on && t.isActive()) t.stop();

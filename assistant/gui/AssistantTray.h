@@ -20,6 +20,8 @@ class AssistantTray : public QObject {
   void connectTo(Assistant& assistant);
   void render(const AssistantModel& m);
   void openMenu();
+  // A notification at the icon; false when no tray shows one.
+  bool notify(const QString& title, const QString& text);
 
  private:
   void startStop(QTimer& t, bool on);

@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "HiveFile.h"
 #include "LinuxFiles.h"
@@ -10,67 +13,117 @@ namespace tolvane {
 
 namespace {
 
-// Holds a flock on the store's lock file for the life of one operation.
+// Holds a flock on the store's lock file for the life of one operation. A
+// lock held elsewhere is waited for with a bound, never for ever.
 class StoreLock {
  public:
-  StoreLock(const std::string& store, bool exclusive) {
+  StoreLock(const std::string& store, bool exclusive, Clock& clock) {
     LinuxFiles().makeDirectories(dirName(store));
-    fd_ = ::open((store + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    const std::string lockFile = store + ".lock";
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) {
+      problem_ = "registry store can't be locked: " + failure("open", lockFile).text();
+      return;
+    }
+    int waited = 0;
+    while (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
+        problem_ = "registry store can't be locked: " + failure("lock", lockFile).text();
+      } else if (waited >= HiveFile::kLockWaitMs) {
+        problem_ = "registry store " + store + " is locked by another process; gave up after " +
+                   std::to_string(HiveFile::kLockWaitMs / 1000) + " s";
+      } else {
+        clock.sleep(HiveFile::kLockStepMs);
+        waited += HiveFile::kLockStepMs;
+        continue;
+      }
       ::close(fd_);
       fd_ = -1;
+      return;
     }
   }
   ~StoreLock() {
     if (fd_ >= 0) ::close(fd_);
   }
   bool held() const { return fd_ >= 0; }
+  const std::string& problem() const { return problem_; }
 
  private:
   int fd_ = -1;
+  std::string problem_;
 };
 
 }  // namespace
 
-HiveFile::HiveFile(std::string path, Diagnostics& diagnostics) : path_(std::move(path)), diagnostics_(diagnostics) {}
+HiveFile::HiveFile(std::string path, Diagnostics& diagnostics)
+    : path_(std::move(path)), diagnostics_(diagnostics), clock_(systemClock_) {}
+
+HiveFile::HiveFile(std::string path, Diagnostics& diagnostics, Clock& clock)
+    : path_(std::move(path)), diagnostics_(diagnostics), clock_(clock) {}
 
 std::string HiveFile::defaultPath(const std::string& tolvaneRegistry, const UserFolders& folders) {
   return tolvaneRegistry.empty() ? defaultRegistryStore(folders) : tolvaneRegistry;
 }
 
-bool HiveFile::load(RegistryTree& tree) const {
-  if (::access(path_.c_str(), F_OK) != 0) return true;  // a new, empty store
+void HiveFile::trouble(const std::string& line) {
+  if (line == lastTrouble_) return;
+  lastTrouble_ = line;
+  diagnostics_.say(line);
+}
+
+bool HiveFile::load(RegistryTree& tree) {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) {
+    if (errno == ENOENT) return true;  // a new, empty store
+  } else if (static_cast<std::size_t>(st.st_size) > kMaxStoreBytes) {
+    trouble(path_ + ": registry store is larger than " + std::to_string(kMaxStoreBytes >> 20) + " MB; it is not read");
+    return false;
+  }
   auto bytes = LinuxFiles().readAll(path_);
   if (!bytes) {
-    diagnostics_.say("registry store can't be read: " + bytes.failure().text());
+    trouble("registry store can't be read: " + bytes.failure().text());
     return false;
   }
   if (bytes->empty()) return true;
-  auto r = applyRegText(*bytes, tree);
+  auto r = applyRegText(*bytes, tree, storeLimits());
   if (auto* err = std::get_if<RegParseError>(&r)) {
-    diagnostics_.say(path_ + ":" + std::to_string(err->line) + ": registry store damaged: " + err->message);
+    trouble(path_ + ":" + std::to_string(err->line) + ": registry store damaged: " + err->message);
     return false;
   }
   return true;
 }
 
 bool HiveFile::view(const std::function<void(const RegistryTree&)>& fn) {
-  StoreLock lock(path_, false);
+  StoreLock lock(path_, false, clock_);
   RegistryTree tree;
+  if (!lock.held()) trouble(lock.problem());
   if (!lock.held() || !load(tree)) return false;
   fn(tree);
+  lastTrouble_.clear();
   return true;
 }
 
 bool HiveFile::change(const std::function<bool(RegistryTree&)>& fn) {
-  StoreLock lock(path_, true);
+  StoreLock lock(path_, true, clock_);
   RegistryTree tree;
+  if (!lock.held()) trouble(lock.problem());
   if (!lock.held() || !load(tree)) return false;
-  if (!fn(tree)) return true;
-  if (Status written = LinuxFiles().writeAtomically(path_, toRegText(tree), 0600); !written) {
-    diagnostics_.say("registry store can't be written: " + written.failure().text());
+  if (!fn(tree)) {
+    lastTrouble_.clear();
+    return true;
+  }
+  auto text = toRegText(tree, kMaxStoreBytes);
+  if (!text) {
+    trouble(path_ + ": the registry store would grow past " + std::to_string(kMaxStoreBytes >> 20) +
+            " MB; the change is not saved");
     return false;
   }
+  if (Status written = LinuxFiles().writeAtomically(path_, *text, 0600); !written) {
+    trouble("registry store can't be written: " + written.failure().text());
+    return false;
+  }
+  lastTrouble_.clear();
   return true;
 }
 

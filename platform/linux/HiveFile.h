@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
+#include "SystemClock.h"
 #include "platform/Diagnostics.h"
 #include "platform/Registry.h"
 #include "platform/UserFolders.h"
@@ -10,10 +12,18 @@ namespace tolvane {
 // The store as one REGEDIT4 text file, shared between processes: each
 // operation locks it (a lock file beside it), reads it afresh and writes a
 // change to a temporary file that is renamed into place. A file that can't
-// be parsed is reported (file and line) and never written.
+// be parsed is reported (file and line) and never written. A lock that
+// another process keeps is waited for a few seconds, then the operation
+// fails and says so. A failure is said once: the same failure again says
+// nothing until an operation has succeeded in between.
 class HiveFile : public Registry {
  public:
-  HiveFile(std::string path, Diagnostics& diagnostics);
+  static constexpr int kLockWaitMs = 3000, kLockStepMs = 50;
+  // A larger store file is not read, and no change makes it larger.
+  static constexpr std::size_t kMaxStoreBytes = std::size_t(64) << 20;
+
+  HiveFile(std::string path, Diagnostics& diagnostics);  // waits on the system's clock
+  HiveFile(std::string path, Diagnostics& diagnostics, Clock& clock);
   bool view(const std::function<void(const RegistryTree&)>& fn) override;
   bool change(const std::function<bool(RegistryTree&)>& fn) override;
   const std::string& path() const { return path_; }
@@ -21,9 +31,13 @@ class HiveFile : public Registry {
   static std::string defaultPath(const std::string& tolvaneRegistry, const UserFolders& folders);
 
  private:
-  bool load(RegistryTree& tree) const;
+  bool load(RegistryTree& tree);
+  void trouble(const std::string& line);
   std::string path_;
   Diagnostics& diagnostics_;
+  SystemClock systemClock_;
+  Clock& clock_;
+  std::string lastTrouble_;
 };
 
 }  // namespace tolvane

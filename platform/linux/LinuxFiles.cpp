@@ -12,6 +12,8 @@
 
 #include <QSaveFile>
 
+#include "CrossMove.h"
+#include "NoReplace.h"
 #include "base/TextCase.h"
 
 namespace tolvane {
@@ -102,14 +104,14 @@ Status LinuxFiles::rename(const std::string& from, const std::string& to) const 
     if (::rename(src->c_str(), target.c_str()) != 0) return failure("rename", *src);
     return Status::done();
   }
-  // link + unlink never replaces a file that appears meanwhile, and fails
-  // across file systems (EXDEV) as a move between drives does.
-  if (::link(src->c_str(), target.c_str()) == 0) {
-    if (::unlink(src->c_str()) != 0) return failure("delete", *src);
-    return Status::done();
-  }
-  if (errno == EXDEV || errno == EEXIST) return failure("rename to", target);
-  // File systems without hard links, and folders.
+  // One step that never replaces a file that appears meanwhile, so that no
+  // kill leaves the file under both names.
+  int error = renameNoReplace(AT_FDCWD, *src, AT_FDCWD, target);
+  if (error == 0) return Status::done();
+  if (error == EXDEV) return moveAcrossFileSystems(*src, *dir, baseName(to));
+  // File systems with neither the one-step rename nor hard links, and
+  // folders where the one-step rename is missing.
+  if (error != EPERM && error != EOPNOTSUPP && error != EMLINK) return failure("rename to", target, error);
   if (lexists(target)) return failure("rename to", target, EEXIST);
   if (::rename(src->c_str(), target.c_str()) != 0) return failure("rename", *src);
   return Status::done();
@@ -176,7 +178,9 @@ bool writeAll(int fd, const std::string& bytes) {
 Status LinuxFiles::writeAtomically(const std::string& path, const std::string& bytes, unsigned mode) const {
   std::string target = resolve(path).value_or(path);
   QSaveFile file(QString::fromStdString(target));
-  bool fresh = !lexists(target);
+  // A link whose target is missing makes a new file too: it gets the mode.
+  struct stat st;
+  bool fresh = ::stat(target.c_str(), &st) != 0;
   if (!file.open(QIODevice::WriteOnly)) return failure("write", target, 0, file.errorString().toStdString());
   if (fresh) file.setPermissions(permissionsOf(mode));
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||

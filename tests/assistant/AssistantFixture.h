@@ -16,6 +16,8 @@ struct AssistantFixture : FakeServices {
   std::optional<Failure> noSafeLock;  // what the single-instance check answers instead
   int menus = 0, foregrounds = 0;
   std::function<void(std::function<void()>)> later;  // how actions after an event run; at once when unset
+  bool trayNotifies = false;               // whether a tray shows notifications
+  std::vector<std::string> notifications;  // the texts it showed
   std::unique_ptr<Assistant> assistant;
 
   AssistantFixture() {
@@ -39,6 +41,10 @@ struct AssistantFixture : FakeServices {
     s.folders = folders;
     s.end = [](int code) { throw ProgramEnded{code}; };
     s.openMenu = [this] { ++menus; };
+    s.notify = [this](const std::string&, const std::string& text) {
+      if (trayNotifies) notifications.push_back(text);
+      return trayNotifies;
+    };
     s.bringToForeground = [this] { ++foregrounds; };
     s.siteDir = dir / "site";
     if (later) s.later = later;

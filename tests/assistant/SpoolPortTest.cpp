@@ -1,80 +1,218 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "TempDir.h"
 #include "common/SpoolPort.h"
 #include "platform/fake/VirtualClock.h"
-#include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxSpoolFolder.h"
 
 using namespace tolvane;
+using tolvane::test::TempDir;
+namespace fs = std::filesystem;
 
 namespace {
-const LinuxFiles files;
-}
-using tolvane::test::TempDir;
 
-TEST(SpoolPort, AJobLandsWholeAsTheSpoolFile) {
-  TempDir t;
-  VirtualClock clock;
-  SpoolPort port(files, clock, t / "tolvane.ps");
-  std::istringstream job("%!PS\r\n%%Title: Brief\r\n");
-  EXPECT_EQ(port.deliver(job), Delivery::Delivered);
-  EXPECT_EQ(t.read("tolvane.ps"), "%!PS\r\n%%Title: Brief\r\n");
-  std::istringstream empty("");
-  t.write("other/.keep", "");
-  SpoolPort other(files, clock, t / "other/tolvane.ps");
-  EXPECT_EQ(other.deliver(empty), Delivery::Delivered);
-  EXPECT_EQ(t.read("other/tolvane.ps"), "");
+// The virtual clock, and something that happens at each of the port's
+// sleeps (the assistant taking the spool file, a waiter giving up).
+struct ActingClock : Clock {
+  VirtualClock virtualClock;
+  std::function<void(std::int64_t)> act = [](std::int64_t) {};
+  void sleep(int ms) override {
+    virtualClock.sleep(ms);
+    act(virtualClock.nowMs());
+  }
+  void pumpEvents() override {}
+  std::int64_t nowMs() const override { return virtualClock.nowMs(); }
+};
+
+std::unique_ptr<LinuxSpoolFolder> openFolder(const std::string& path, Clock& clock, bool unnamed = true) {
+  auto folder = LinuxSpoolFolder::open(path, clock, unnamed);
+  EXPECT_TRUE(folder) << folder.failure().text();
+  return folder ? std::move(*folder) : nullptr;
+}
+
+// What the folder holds besides the queue file.
+std::vector<std::string> jobFiles(const TempDir& t) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(t.path()))
+    if (e.path().filename() != LinuxSpoolFolder::kQueueFileName) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Form {
+  const char* name;
+  bool unnamed;
+};
+const Form kForms[] = {{"unnamed file", true}, {"hidden name", false}};
+
+}  // namespace
+
+TEST(SpoolPort, AJobLandsWholeAsTheSpoolFileAndNothingElseStays) {
+  for (const auto& form : kForms) {
+    TempDir t;
+    VirtualClock clock;
+    auto folder = openFolder(t.path(), clock, form.unnamed);
+    SpoolPort port(*folder, clock, "tolvane.ps");
+    std::istringstream job("%!PS\r\n%%Title: Brief\r\n");
+    EXPECT_EQ(port.deliver(job), Delivery::Delivered) << form.name << ": " << port.problem();
+    EXPECT_EQ(t.read("tolvane.ps"), "%!PS\r\n%%Title: Brief\r\n") << form.name;
+    EXPECT_EQ(jobFiles(t), std::vector<std::string>{"tolvane.ps"}) << form.name;
+    EXPECT_EQ(port.problem(), "") << "it kept its place in line";
+  }
 }
 
 TEST(SpoolPort, ItWaitsUntilTheSpoolFileIsFreeAndNeverOverwritesIt) {
-  TempDir t;
-  t.write("Tolvane.ps", "the job before");
-  VirtualClock clock;
-  clock.at(0, [] {});
-  SpoolPort port(files, clock, t / "tolvane.ps");
-  int notices = 0;
-  // The assistant takes the waiting job after 1 s: the sleeps of the port
-  // advance the clock, and the test moves the file when 1 s has passed.
-  struct Taker : Clock {
-    VirtualClock& c;
-    TempDir& t;
-    Taker(VirtualClock& c, TempDir& t) : c(c), t(t) {}
-    void sleep(int ms) override {
-      c.sleep(ms);
-      if (c.nowMs() >= 1000 && std::filesystem::exists(t / "Tolvane.ps") &&
-          !std::filesystem::exists(t / "Step1.ps"))
-        std::filesystem::rename(t / "Tolvane.ps", t / "Step1.ps");
-    }
-    void pumpEvents() override {}
-    std::int64_t nowMs() const override { return c.nowMs(); }
-  } taker(clock, t);
-  SpoolPort waiting(files, taker, t / "tolvane.ps");
-  std::istringstream job("next job");
-  EXPECT_EQ(waiting.deliver(job, -1, [&] { ++notices; }, 200, 400), Delivery::Delivered);
-  EXPECT_EQ(t.read("Step1.ps"), "the job before");
-  EXPECT_EQ(t.read("tolvane.ps"), "next job");
-  EXPECT_EQ(clock.nowMs(), 1000);
-  EXPECT_EQ(notices, 1);
+  for (const auto& form : kForms) {
+    TempDir t;
+    t.write("Tolvane.ps", "the job before");
+    ActingClock clock;
+    std::vector<std::string> whileWaiting;
+    // The assistant takes the waiting job after 1 s.
+    clock.act = [&](std::int64_t now) {
+      if (now == 400) whileWaiting = jobFiles(t);
+      if (now >= 1000 && fs::exists(t / "Tolvane.ps")) fs::rename(t / "Tolvane.ps", t / "Step1.ps");
+    };
+    auto folder = openFolder(t.path(), clock, form.unnamed);
+    SpoolPort port(*folder, clock, "tolvane.ps");
+    int notices = 0;
+    std::istringstream job("next job");
+    EXPECT_EQ(port.deliver(job, -1, [&] { ++notices; }, 200, 400), Delivery::Delivered) << form.name;
+    EXPECT_EQ(t.read("Step1.ps"), "the job before");
+    EXPECT_EQ(t.read("tolvane.ps"), "next job");
+    EXPECT_EQ(clock.nowMs(), 1000);
+    EXPECT_EQ(notices, 1);
+    ASSERT_EQ(whileWaiting.size(), form.unnamed ? 1u : 2u) << form.name;
+    EXPECT_EQ(whileWaiting[0].rfind(form.unnamed ? "Tolvane.ps" : ".tolvane-job-", 0), 0u)
+        << "a waiting job has no name the assistant could take up";
+    EXPECT_EQ(jobFiles(t), (std::vector<std::string>{"Step1.ps", "tolvane.ps"})) << form.name;
+  }
 }
 
 TEST(SpoolPort, ATimeoutLeavesNothingBehind) {
-  TempDir t;
-  t.write("tolvane.ps", "busy");
-  VirtualClock clock;
-  SpoolPort port(files, clock, t / "tolvane.ps");
-  std::istringstream job("never placed");
-  EXPECT_EQ(port.deliver(job, 1000), Delivery::TimedOut);
-  EXPECT_EQ(t.read("tolvane.ps"), "busy");
-  EXPECT_EQ(t.entries(), 1);
+  for (const auto& form : kForms) {
+    TempDir t;
+    t.write("tolvane.ps", "busy");
+    VirtualClock clock;
+    auto folder = openFolder(t.path(), clock, form.unnamed);
+    SpoolPort port(*folder, clock, "tolvane.ps");
+    std::istringstream job("never placed");
+    EXPECT_EQ(port.deliver(job, 1000), Delivery::TimedOut) << form.name;
+    EXPECT_EQ(clock.nowMs(), 1000);
+    EXPECT_EQ(t.read("tolvane.ps"), "busy");
+    EXPECT_EQ(jobFiles(t), std::vector<std::string>{"tolvane.ps"}) << form.name;
+  }
 }
 
-TEST(SpoolPort, NoSpoolFolder) {
+TEST(SpoolPort, NoLinkAtTheSpoolFileIsFollowedOrReplaced) {
+  TempDir t;
+  fs::create_symlink(t / "elsewhere.ps", t / "TOLVANE.PS");
+  VirtualClock clock;
+  auto folder = openFolder(t.path(), clock);
+  SpoolPort port(*folder, clock, "tolvane.ps");
+  std::istringstream job("job");
+  EXPECT_EQ(port.deliver(job, 400), Delivery::TimedOut);
+  EXPECT_TRUE(fs::is_symlink(t / "TOLVANE.PS"));
+  EXPECT_FALSE(fs::exists(t / "elsewhere.ps")) << "nothing was written through the link";
+}
+
+TEST(SpoolPort, TheSpoolFolderMustBeAFolderNotALink) {
+  TempDir t;
+  fs::create_directories(t / "real");
+  fs::create_directory_symlink(t / "real", t / "link");
+  VirtualClock clock;
+  for (const char* bad : {"missing", "link", "link/", "link//"}) {
+    auto folder = LinuxSpoolFolder::open(t / bad, clock);
+    ASSERT_FALSE(folder) << bad;
+    EXPECT_EQ(folder.failure().subject, t / bad);
+  }
+  EXPECT_TRUE(LinuxSpoolFolder::open(t / "real", clock));
+}
+
+// Jobs are handed over in the order they were printed: a waiting job goes
+// only when every earlier one has been placed or has given up.
+TEST(SpoolPort, AJobWaitsForTheJobsPrintedBeforeIt) {
+  TempDir t;
+  ActingClock clock;
+  auto folder = openFolder(t.path(), clock);
+  auto first = folder->takeTicket(), second = folder->takeTicket(), third = folder->takeTicket();
+  ASSERT_TRUE(first && second && third);
+  EXPECT_TRUE((*first)->isFirst());
+  EXPECT_FALSE((*second)->isFirst());
+  EXPECT_FALSE((*third)->isFirst());
+  second->reset();  // the second gives up (its print command was ended)
+  EXPECT_FALSE((*third)->isFirst()) << "the first still waits";
+  // A job printed now waits behind the first and the third although the
+  // spool file is free; it goes when they are gone.
+  clock.act = [&](std::int64_t now) {
+    if (now == 600) first->reset();
+    if (now == 800) third->reset();
+  };
+  SpoolPort port(*folder, clock, "tolvane.ps");
+  std::istringstream job("fourth");
+  EXPECT_EQ(port.deliver(job, 5000), Delivery::Delivered);
+  EXPECT_EQ(clock.nowMs(), 800);
+  EXPECT_EQ(t.read("tolvane.ps"), "fourth");
+}
+
+TEST(SpoolPort, AWaiterKilledOnTheSpotGivesUpItsPlace) {
   TempDir t;
   VirtualClock clock;
-  SpoolPort port(files, clock, t / "missing/tolvane.ps");
-  std::istringstream job("x");
-  EXPECT_EQ(port.deliver(job), Delivery::NoSpoolFolder);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto folder = LinuxSpoolFolder::open(t.path(), clock);
+    auto ticket = folder ? (*folder)->takeTicket() : failure("open", t.path());
+    char c = ticket ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  auto folder = openFolder(t.path(), clock);
+  auto mine = folder->takeTicket();
+  ASSERT_TRUE(mine);
+  EXPECT_FALSE((*mine)->isFirst());
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE((*mine)->isFirst());
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+// Where a job needs a hidden name, the name goes with its process however
+// that ends, as far as the process can still run code.
+TEST(SpoolPort, AHiddenJobFileGoesWithItsProcess) {
+  for (int how : {SIGTERM, SIGINT, SIGHUP, 0}) {
+    TempDir t;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      VirtualClock clock;
+      auto folder = LinuxSpoolFolder::open(t.path(), clock, false);
+      auto job = folder ? (*folder)->newJob() : failure("open", t.path());
+      if (!job || !(*job)->write("half a job")) ::_exit(3);
+      if (std::distance(fs::directory_iterator(t.path()), fs::directory_iterator()) != 1) ::_exit(4);
+      if (how) ::raise(how);
+      std::exit(0);  // no destructor runs
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (how) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == how) << how;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(t.entries(), 0) << "signal " << how;
+  }
 }

@@ -1,12 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "TempDir.h"
 #include "common/Registery1.h"
 #include "common/RegistryImport.h"
 #include "platform/fake/CapturedDiagnostics.h"
+#include "platform/fake/VirtualClock.h"
 #include "platform/linux/HiveFile.h"
 #include "platform/linux/LinuxFiles.h"
 
@@ -88,6 +94,146 @@ TEST(HiveFile, ImportMergesAnExportedFileAndRejectsADamagedOneWhole) {
   EXPECT_EQ(importRegFile(LinuxFiles(), store, t / "bad.reg"), t / "bad.reg:4: value line without a quoted name");
   EXPECT_EQ(reg.RegRead("HKCU", "A", "x"), "nicht gefunden");
   EXPECT_NE(importRegFile(LinuxFiles(), store, t / "missing.reg"), "");
+}
+
+TEST(HiveFile, ImportIntoADamagedStoreSaysThatNothingWasImported) {
+  TempDir t;
+  t.write("gs.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n");
+  t.write("registry.reg", "REGEDIT4\r\nbroken\r\n");
+  HiveFile store(t / "registry.reg", diagnostics);
+  EXPECT_EQ(importRegFile(LinuxFiles(), store, t / "gs.reg"),
+            t / "gs.reg: not imported: the registry store can't be read or saved");
+  EXPECT_EQ(t.read("registry.reg"), "REGEDIT4\r\nbroken\r\n");
+  // A file too large to be a registry export is refused before it is read.
+  std::filesystem::resize_file(t / "gs.reg", kMaxRegFileBytes + 1);
+  HiveFile fresh(t / "fresh.reg", diagnostics);
+  EXPECT_EQ(importRegFile(LinuxFiles(), fresh, t / "gs.reg"), t / "gs.reg: larger than 16 MB; not imported");
+}
+
+namespace {
+
+// The virtual clock, and something that happens at each sleep.
+struct ActingClock : Clock {
+  VirtualClock virtualClock;
+  std::function<void(std::int64_t)> act = [](std::int64_t) {};
+  void sleep(int ms) override {
+    virtualClock.sleep(ms);
+    act(virtualClock.nowMs());
+  }
+  void pumpEvents() override {}
+  std::int64_t nowMs() const override { return virtualClock.nowMs(); }
+};
+
+// Another process's lock on the store: a lock on its own open file.
+struct ForeignLock {
+  int fd;
+  explicit ForeignLock(const std::string& store) : fd(::open((store + ".lock").c_str(), O_RDWR | O_CREAT, 0600)) {
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+  }
+  ~ForeignLock() { release(); }
+  void release() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+int linesSaying(const CapturedDiagnostics& d, const std::string& part) {
+  int n = 0;
+  for (const auto& l : d.said()) n += l.find(part) != std::string::npos;
+  return n;
+}
+
+}  // namespace
+
+// A lock that another process keeps is waited for a few seconds, not for
+// ever; then the operation fails and says so, once while it lasts.
+TEST(HiveFile, ALockHeldElsewhereIsWaitedForWithABoundAndToldOnce) {
+  TempDir t;
+  CapturedDiagnostics said;
+  ActingClock clock;
+  HiveFile store(t / "registry.reg", said, clock);
+  Registery1 reg(store);
+  ASSERT_EQ(reg.RegWrite("HKCU", "K", "v", "1"), "True");
+  auto lock = std::make_unique<ForeignLock>(t / "registry.reg");
+  EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
+  EXPECT_EQ(clock.nowMs(), HiveFile::kLockWaitMs);
+  EXPECT_EQ(reg.RegWrite("HKCU", "K", "w", "2"), "False");
+  EXPECT_EQ(clock.nowMs(), 2 * HiveFile::kLockWaitMs);
+  const std::string locked = "registry store " + (t / "registry.reg") + " is locked by another process";
+  EXPECT_EQ(linesSaying(said, locked), 1) << "said once, not at every call";
+  // Released while a read waits: the read goes on.
+  clock.act = [&](std::int64_t now) {
+    if (now >= 2 * HiveFile::kLockWaitMs + 500) lock->release();
+  };
+  EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "1");
+  EXPECT_EQ(clock.nowMs(), 2 * HiveFile::kLockWaitMs + 500);
+  // Locked again after that: said again.
+  ForeignLock again(t / "registry.reg");
+  EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
+  EXPECT_EQ(linesSaying(said, locked), 2);
+}
+
+TEST(HiveFile, ADamagedStoreIsToldOnceUntilItWasReadAgain) {
+  TempDir t;
+  CapturedDiagnostics said;
+  t.write("registry.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\nbroken\r\n");
+  HiveFile store(t / "registry.reg", said);
+  Registery1 reg(store);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
+  EXPECT_EQ(linesSaying(said, "registry.reg:3: registry store damaged"), 1);
+  t.write("registry.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"v\"=\"1\"\r\n");
+  EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "1");
+  t.write("registry.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\nbroken\r\n");
+  EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
+  EXPECT_EQ(linesSaying(said, "registry.reg:3: registry store damaged"), 2);
+}
+
+// However it came to be, a store is never read or written past its bound.
+TEST(HiveFile, AStorePastItsBoundIsNeitherReadNorWritten) {
+  TempDir t;
+  CapturedDiagnostics said;
+  t.write("big.reg", "REGEDIT4\r\n");
+  std::filesystem::resize_file(t / "big.reg", HiveFile::kMaxStoreBytes + 1);
+  HiveFile big(t / "big.reg", said);
+  EXPECT_EQ(Registery1(big).RegRead("HKCU", "K", "v"), "nicht gefunden");
+  EXPECT_TRUE(said.saidSomething("big.reg: registry store is larger than 64 MB"));
+  HiveFile store(t / "registry.reg", said);
+  Registery1(store).RegWrite("HKCU", "K", "v", "kept");
+  bool saved = store.change([](RegistryTree& tree) {
+    RegKey* k = tree.create("HKEY_CURRENT_USER", "Huge");
+    for (int i = 0; i < 70; ++i) k->setValue("v" + std::to_string(i), {REG_BINARY, std::string(1 << 20, 'x')});
+    return true;
+  });
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(said.saidSomething("the registry store would grow past 64 MB; the change is not saved"));
+  EXPECT_EQ(Registery1(store).RegRead("HKCU", "K", "v"), "kept");
+}
+
+// A store that is a symbolic link stays one: its target gets the data and
+// the lock file lies beside the link.
+TEST(HiveFile, AStoreThatIsALinkStaysALink) {
+  for (bool targetExists : {true, false}) {
+    TempDir t;
+    if (targetExists) t.write("real/registry.reg", "REGEDIT4\r\n");
+    else std::filesystem::create_directories(t / "real");
+    std::filesystem::create_symlink(t / "real/registry.reg", t / "registry.reg");
+    HiveFile store(t / "registry.reg", diagnostics);
+    Registery1 reg(store);
+    ASSERT_EQ(reg.RegWrite("HKCU", "K", "v", "through"), "True") << targetExists;
+    EXPECT_TRUE(std::filesystem::is_symlink(t / "registry.reg")) << targetExists;
+    EXPECT_NE(t.read("real/registry.reg").find("\"v\"=\"through\""), std::string::npos) << targetExists;
+    EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "through");
+    EXPECT_TRUE(std::filesystem::exists(t / "registry.reg.lock"));
+    EXPECT_EQ(t.entries(), 3) << "the link, the lock file and the target's folder";
+    int inReal = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t / "real")) ++inReal;
+    EXPECT_EQ(inReal, 1) << "no temporary file or lock beside the target";
+    if (!targetExists) {
+      EXPECT_EQ(std::filesystem::status(t / "real/registry.reg").permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+          << "a store made through the link is the owner's alone";
+    }
+  }
 }
 
 TEST(HiveFile, DefaultPath) {

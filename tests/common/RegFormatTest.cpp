@@ -97,3 +97,88 @@ TEST(RegFormat, WritesAndReadsBackEveryTypeAndSpelling) {
   EXPECT_EQ(back.find("HKEY_LOCAL_MACHINE", "Software\\AFPL Ghostscript")->name(), "AFPL Ghostscript");
   EXPECT_EQ(back.root("HKEY_CURRENT_USER")->value("atroot")->data, std::string("r\0", 2));
 }
+
+namespace {
+std::string deepKey(const std::string& first, std::size_t levels, std::size_t nameLength) {
+  std::string path = "HKEY_CURRENT_USER\\" + first;
+  for (std::size_t i = 1; i < levels; ++i) path += "\\" + std::string(nameLength, 'k');
+  return "[" + path + "]\r\n";
+}
+}  // namespace
+
+// Windows' limits hold at import, and a file that breaks one is refused at
+// the line that does.
+TEST(RegFormat, LimitsOfDepthAndSizeNameTheLine) {
+  const std::string head = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n";
+  struct Case { std::string text; const char* error; };
+  std::string umlauts;
+  for (int i = 0; i < 255; ++i) umlauts += "ü";
+  for (const auto& c : std::vector<Case>{
+           {"REGEDIT4\r\n\r\n" + deepKey("d", 512, 1), nullptr},
+           {"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n" + deepKey("d", 513, 1), "key more than 512 levels deep"},
+           {head + "[HKEY_CURRENT_USER\\" + umlauts + "]\r\n", nullptr},
+           {head + "[HKEY_CURRENT_USER\\x\\" + std::string(256, 'n') + "]\r\n", "key name longer than 255 characters"},
+           {head + "\"" + std::string(16383, 'v') + "\"=\"1\"\r\n", nullptr},
+           {head + "\"" + std::string(16384, 'v') + "\"=\"1\"\r\n", "value name longer than 16383 characters"},
+           {head + "\"v\"=\"" + std::string((1 << 20) - 1, 'd') + "\"\r\n", nullptr},
+           {head + "\"v\"=\"" + std::string(1 << 20, 'd') + "\"\r\n", "value data larger than 1 MB"},
+       }) {
+    RegistryTree t;
+    auto r = applyRegText(c.text, t);
+    if (!c.error) {
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(r)) << std::get<RegParseError>(r).message;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<RegParseError>(r)) << c.error;
+    EXPECT_EQ(std::get<RegParseError>(r).message, c.error);
+    EXPECT_EQ(std::get<RegParseError>(r).line, 4) << c.error;
+  }
+}
+
+// Each key is written with its whole path, so deep chains of long names in a
+// small file would make a huge store: the text that new keys add is bounded.
+TEST(RegFormat, AFileWhoseKeysWouldMakeAHugeStoreIsRefused) {
+  std::string text = "REGEDIT4\r\n\r\n";
+  for (const char* first : {"a", "b", "c"}) text += deepKey(first, 512, 255);  // 32 MB of key text each
+  ASSERT_LT(text.size(), 400000u);
+  RegistryTree t;
+  auto r = applyRegText(text, t);
+  ASSERT_TRUE(std::holds_alternative<RegParseError>(r));
+  EXPECT_EQ(std::get<RegParseError>(r).line, 5) << "the third key line";
+  EXPECT_EQ(std::get<RegParseError>(r).message, "the new keys would make the store larger than 64 MB");
+  // Keys that exist already add nothing.
+  RegistryTree again;
+  std::string twice = "REGEDIT4\r\n" + deepKey("a", 512, 255) + deepKey("a", 512, 255) + deepKey("a", 512, 255);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(applyRegText(twice, again)));
+}
+
+TEST(RegFormat, NoTreeIsBuiltDeeperThanTheLimit) {
+  RegistryTree t;
+  std::string path;
+  for (std::size_t i = 0; i < kMaxKeyDepth; ++i) path += "k\\";
+  EXPECT_TRUE(t.create("HKEY_CURRENT_USER", path));
+  EXPECT_FALSE(t.create("HKEY_CURRENT_USER", path + "one more"));
+}
+
+// A tree that code built deeper than any file may (it can't come from a
+// file) is still written and freed without recursion: the writer stops at
+// its bound and the tree goes without overflowing the stack.
+TEST(RegFormat, ATreeFarDeeperThanTheLimitIsWrittenAndFreedWithoutRecursion) {
+  auto t = std::make_unique<RegistryTree>();
+  RegKey* k = t->root("HKEY_CURRENT_USER");
+  for (int i = 0; i < 300000; ++i) k = &k->ensureChild("k");
+  k->setValue("deepest", {REG_SZ, std::string("x\0", 2)});
+  EXPECT_FALSE(toRegText(*t, 1 << 20)) << "past its bound";
+  auto small = std::make_unique<RegistryTree>();
+  RegKey* s = small->root("HKEY_CURRENT_USER");
+  for (int i = 0; i < 3000; ++i) s = &s->ensureChild("k");
+  auto text = toRegText(*small, std::size_t(64) << 20);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, toRegText(*small));
+  std::size_t keys = 0;
+  for (std::size_t at = text->find("[HKEY_CURRENT_USER\\"); at != std::string::npos; at = text->find("\r\n[", at + 1))
+    ++keys;
+  EXPECT_EQ(keys, 3000u);
+  t.reset();
+  small.reset();
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ProgramRunner.h"
 #include "TempDir.h"
 
@@ -22,4 +24,33 @@ TEST(RegistryTool, ImportThenExport) {
   EXPECT_EQ(bad.exitStatus, 1);
   EXPECT_NE(bad.err.find("bad.reg:2:"), std::string::npos) << bad.err;
   EXPECT_EQ(runProgram({tool}, env).exitStatus, 2);
+}
+
+// An import that can't reach the store fails and says so; nothing about it
+// passes for success.
+TEST(RegistryTool, ImportIntoADamagedStoreFails) {
+  TempDir t;
+  t.write("gs.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\GPL Ghostscript\\10.00]\r\n\"GS_DLL\"=\"x\"\r\n");
+  t.write("store.reg", "REGEDIT4\r\nbroken\r\n");
+  std::map<std::string, std::string> env{{"TOLVANE_REGISTRY", t / "store.reg"}};
+  auto r = runProgram({builtProgram("tools/tolvane-registry"), "import", t / "gs.reg"}, env);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("store.reg:2: registry store damaged"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("gs.reg: not imported"), std::string::npos) << r.err;
+  EXPECT_EQ(t.read("store.reg"), "REGEDIT4\r\nbroken\r\n");
+}
+
+// A crafted file far deeper than Windows allows is refused at its line and
+// leaves the store as it was.
+TEST(RegistryTool, AFileTooDeepIsRefusedAtItsLine) {
+  TempDir t;
+  std::string deep = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"keep\"=\"1\"\r\n[HKEY_CURRENT_USER";
+  for (int i = 0; i < 60000; ++i) deep += "\\k";
+  t.write("deep.reg", deep + "]\r\n");
+  std::map<std::string, std::string> env{{"TOLVANE_REGISTRY", t / "store.reg"}};
+  auto tool = builtProgram("tools/tolvane-registry");
+  auto r = runProgram({tool, "import", t / "deep.reg"}, env);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, (t / "deep.reg") + ":5: key more than 512 levels deep\n");
+  EXPECT_FALSE(std::filesystem::exists(t / "store.reg")) << "nothing was written";
 }

@@ -3,9 +3,18 @@
 #include "TempDir.h"
 #include "platform/linux/LinuxFiles.h"
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QTemporaryDir>
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 
 using namespace tolvane;
 using tolvane::test::TempDir;
@@ -53,15 +62,79 @@ TEST(Files, RenameFailsIntoAMissingFolderAndMayChangeCase) {
   EXPECT_EQ(t.read("A.ps"), "x");
 }
 
-TEST(Files, RenameFailsAcrossFileSystems) {
+// A second file system: a fresh folder in /dev/shm where that is another
+// one than the temp folder's.
+std::optional<std::string> otherFileSystem(const TempDir& t, QTemporaryDir& holder) {
+  struct stat a, b;
+  if (!holder.isValid() || ::stat(t.path().c_str(), &a) != 0 || ::stat(holder.path().toStdString().c_str(), &b) != 0 ||
+      a.st_dev == b.st_dev)
+    return std::nullopt;
+  return holder.path().toStdString();
+}
+
+TEST(Files, RenameToAnotherFileSystemCopiesIntoPlaceAndNeverReplaces) {
   TempDir t;
-  t.write("a.ps", "x");
+  QTemporaryDir holder("/dev/shm/tolvane-test-XXXXXX");
+  auto other = otherFileSystem(t, holder);
+  if (!other) GTEST_SKIP() << "no second file system";
   LinuxFiles f;
-  if (!f.isDirectory("/dev/shm")) GTEST_SKIP() << "no second file system";
-  std::string target = "/dev/shm/tolvane-cross-" + std::to_string(::getpid());
-  EXPECT_FALSE(f.rename(t / "a.ps", target));
-  EXPECT_TRUE(f.exists(t / "a.ps"));
-  f.remove(target);
+  t.write("a.ps", "the job");
+  std::filesystem::permissions(t / "a.ps", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                               std::filesystem::perms::group_read);
+  ASSERT_TRUE(f.rename(t / "A.PS", *other + "/Brief.ps"));
+  EXPECT_FALSE(f.exists(t / "a.ps"));
+  std::ifstream in(*other + "/Brief.ps");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the job");
+  EXPECT_EQ(std::filesystem::status(*other + "/Brief.ps").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(*other + "/planted-target", *other + "/Link.ps");
+  std::filesystem::create_directories(t / "folder");
+  struct Case { std::string from, to, standsInTheWay; int error; };
+  t.write("b.ps", "second");
+  for (const auto& c : std::vector<Case>{{"b.ps", "brief.ps", "Brief.ps", EEXIST},
+                                         {"b.ps", "link.ps", "Link.ps", EEXIST},
+                                         {"folder", "folder", "folder", EXDEV}}) {
+    Status moved = f.rename(t / c.from, *other + "/" + c.to);
+    ASSERT_FALSE(moved) << c.to;
+    EXPECT_EQ(moved.failure().subject, *other + "/" + c.standsInTheWay);
+    EXPECT_EQ(moved.failure().errorNumber, c.error) << moved.failure().text();
+    EXPECT_TRUE(f.exists(t / c.from)) << "the source stays";
+  }
+  EXPECT_EQ(t.read("b.ps"), "second");
+  EXPECT_FALSE(std::filesystem::exists(*other + "/planted-target")) << "nothing written through a planted link";
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(*other)) ++entries;
+  EXPECT_EQ(entries, 2) << "Brief.ps and the link; no temporary file";
+}
+
+// A rename is one step: a process that dies in the middle never leaves the
+// file under both names. The child here can't unlink anything, which is
+// what a kill between a link and its unlink would leave.
+TEST(Files, ARenameCutShortLeavesTheFileUnderOneName) {
+  TempDir t;
+  t.write("tolvane.ps", "job");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
+#ifdef __NR_unlink
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlink, 2, 0));
+#endif
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unlinkat, 1, 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      ::_exit(2);
+    ::_exit(LinuxFiles().rename(t / "tolvane.ps", t / "Step1.ps") ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "no filter";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(std::filesystem::exists(t / "Step1.ps"));
+  EXPECT_FALSE(std::filesystem::exists(t / "tolvane.ps")) << "the job is not there twice";
 }
 
 TEST(Files, WriteLinesEndsEveryLineWithCrLf) {

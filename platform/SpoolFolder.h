@@ -1,0 +1,44 @@
+#pragma once
+// The spool folder as a printer port writes to it. A job is written where
+// nobody can take it up and gets the spool file's name only when it is
+// complete and that name is free; jobs that wait for the name take it in the
+// order in which they came.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/Result.h"
+
+namespace tolvane {
+
+// A job on its way into the folder. Until it is placed it has no name that
+// anyone could take up, and it is gone with this object (or its process).
+class PendingJob {
+ public:
+  virtual ~PendingJob() = default;
+  virtual Status write(std::string_view bytes) = 0;
+  // Puts the whole job on the disk; called after the last write.
+  virtual Status complete() = 0;
+  // Gives the job the name, never over a file that stands there in any
+  // case: fails with EEXIST while the name is taken.
+  virtual Status place(const std::string& name) = 0;
+};
+
+// A place in the line of jobs that wait for the spool file. It is given up
+// with this object, and by the system when its process dies.
+class QueueTicket {
+ public:
+  virtual ~QueueTicket() = default;
+  // Whether every job that came earlier has been placed or has given up.
+  virtual bool isFirst() const = 0;
+};
+
+class SpoolFolder {
+ public:
+  virtual ~SpoolFolder() = default;
+  virtual const std::string& path() const = 0;
+  virtual Result<std::unique_ptr<QueueTicket>> takeTicket() = 0;
+  virtual Result<std::unique_ptr<PendingJob>> newJob() = 0;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,134 @@
+#include "LinuxSpoolFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "NoReplace.h"
+#include "UnnamedFile.h"
+#include "base/Paths.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kCounterWaitMs = 2000, kCounterStepMs = 10;
+constexpr off_t kCounterByte = 0, kFirstTicketByte = 1;
+constexpr std::uint64_t kMaxTicket = std::uint64_t(1) << 48;  // a counter beyond it is garbage
+
+bool lockByte(int fd, off_t at, short type) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = at;
+  l.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+bool busy(int error) { return error == EAGAIN || error == EACCES; }
+
+std::uint64_t readCounter(int fd) {
+  unsigned char b[8] = {};
+  if (::pread(fd, b, sizeof b, 0) != static_cast<ssize_t>(sizeof b)) return 0;
+  std::uint64_t n = 0;
+  for (int i = 7; i >= 0; --i) n = n << 8 | b[i];
+  return n < kMaxTicket ? n : 0;
+}
+
+bool writeCounter(int fd, std::uint64_t n) {
+  unsigned char b[8];
+  for (auto& x : b) {
+    x = static_cast<unsigned char>(n & 0xFF);
+    n >>= 8;
+  }
+  return ::pwrite(fd, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b);
+}
+
+class Ticket : public QueueTicket {
+ public:
+  Ticket(int fd, std::uint64_t number) : fd_(fd), number_(number) {}
+  ~Ticket() override { ::close(fd_); }
+  bool isFirst() const override {
+    if (number_ == 0) return true;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kFirstTicketByte;
+    l.l_len = static_cast<off_t>(number_);
+    // Where the system can't tell, the job goes rather than wait for ever.
+    if (::fcntl(fd_, F_OFD_GETLK, &l) != 0) return true;
+    return l.l_type == F_UNLCK;
+  }
+
+ private:
+  int fd_;
+  std::uint64_t number_;
+};
+
+class Job : public PendingJob {
+ public:
+  Job(int dirFd, std::string folder, std::unique_ptr<UnnamedFile> file)
+      : dirFd_(dirFd), folder_(std::move(folder)), file_(std::move(file)) {}
+  Status write(std::string_view bytes) override { return file_->write(bytes); }
+  Status complete() override { return file_->sync(); }
+  Status place(const std::string& name) override {
+    if (auto other = findNoCaseAt(dirFd_, name)) return failure("name", joinPath(folder_, *other), EEXIST);
+    return file_->linkAs(name);
+  }
+
+ private:
+  int dirFd_;
+  std::string folder_;
+  std::unique_ptr<UnnamedFile> file_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<LinuxSpoolFolder>> LinuxSpoolFolder::open(const std::string& path, Clock& clock,
+                                                                 bool unnamedFiles) {
+  // A trailing slash would have the link followed after all.
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) return failure("open folder", path, ELOOP, "a symbolic link, not a folder");
+  if (fd < 0) return failure("open folder", path);
+  return std::unique_ptr<LinuxSpoolFolder>(new LinuxSpoolFolder(fd, path, clock, unnamedFiles));
+}
+
+LinuxSpoolFolder::~LinuxSpoolFolder() { ::close(dirFd_); }
+
+Result<std::unique_ptr<QueueTicket>> LinuxSpoolFolder::takeTicket() {
+  const std::string queue = joinPath(path_, kQueueFileName);
+  int fd = ::openat(dirFd_, kQueueFileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return failure("open", queue);
+  auto fail = [&](std::string operation, int error, std::string detail = {}) -> Failure {
+    ::close(fd);
+    return failure(std::move(operation), queue, error, std::move(detail));
+  };
+  // The counter is held for a moment only; a holder that is stopped gives
+  // a bounded wait and a failure, not a hang.
+  for (int waited = 0; !lockByte(fd, kCounterByte, F_WRLCK); waited += kCounterStepMs) {
+    if (!busy(errno)) return fail("lock", errno);
+    if (waited >= kCounterWaitMs) return fail("lock", EAGAIN, "held by another print command");
+    clock_.sleep(kCounterStepMs);
+  }
+  std::uint64_t number = readCounter(fd);
+  // A number whose byte is still held (the counter was reset) is passed over.
+  for (int skipped = 0; !lockByte(fd, kFirstTicketByte + static_cast<off_t>(number), F_WRLCK); ++skipped) {
+    if (!busy(errno) || skipped > 100000) return fail("lock", errno);
+    ++number;
+  }
+  if (!writeCounter(fd, number + 1)) return fail("write", errno);
+  lockByte(fd, kCounterByte, F_UNLCK);
+  return std::unique_ptr<QueueTicket>(new Ticket(fd, number));
+}
+
+Result<std::unique_ptr<PendingJob>> LinuxSpoolFolder::newJob() {
+  auto file = UnnamedFile::create(dirFd_, path_, kHiddenJobPrefix, 0600, unnamed_);
+  if (!file) return file.failure();
+  return std::unique_ptr<PendingJob>(new Job(dirFd_, path_, std::move(*file)));
+}
+
+}  // namespace tolvane

@@ -2,7 +2,8 @@
 # Installs what Tolvane needs to build and test, from Debian's packages only.
 # Quick when everything is present already.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev
+# qt6-translations-l10n: Qt's own German texts (standard buttons "Ja", "Nein").
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
           ghostscript poppler-utils xdg-utils)
 missing=()
 for p in "${packages[@]}"; do

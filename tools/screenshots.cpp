@@ -1,16 +1,19 @@
-// Renders Form1, gsdownload2 and the eight tray images (enlarged) to PNG
-// files in the folder given (default: the current one), on Qt's offscreen
-// platform, so that they can be looked at without a display.
+// Renders Form1, gsdownload2, the assistant's question before it ends (a
+// message box with Qt's standard buttons) and the eight tray images
+// (enlarged) to PNG files in the folder given (default: the current one), on
+// Qt's offscreen platform, so that they can be looked at without a display.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPainter>
 #include <cstdlib>
 #include <iostream>
-
-#include <QPainter>
 
 #include "assistant/gui/TrayImages.h"
 #include "common/gui/GsDownload2.h"
 #include "converter/gui/Form1Window.h"
+#include "platform/linux/GuiStartup.h"
+#include "platform/linux/QtMessageBoxes.h"
 
 using namespace tolvane;
 
@@ -42,6 +45,12 @@ int main(int argc, char** argv) {
   GsDownload2 download(texts, [](const std::string&) {});
   download.show();
   ok = download.grab().save(dir + "/gsdownload2.png") && ok;
+
+  installQtTranslations();
+  auto box = QtMessageBoxes::build(
+      {texts(Text::ReallyQuit), texts(Text::AssistantTitle), Icon::Error, Buttons::YesNo, 1});
+  box->show();
+  ok = box->grab().save(dir + "/MessageBox.png") && ok;
   // The tray images side by side, eight times their size.
   QImage strip(8 * 16 * 8 + 7 * 8, 16 * 8, QImage::Format_ARGB32);
   strip.fill(Qt::gray);
@@ -54,6 +63,7 @@ int main(int argc, char** argv) {
   p.end();
   ok = strip.save(dir + "/tray.png") && ok;
   std::cout << (ok ? "written: " : "failed: ") << (dir + "/Form1.png").toStdString() << ", "
-            << (dir + "/gsdownload2.png").toStdString() << ", " << (dir + "/tray.png").toStdString() << std::endl;
+            << (dir + "/gsdownload2.png").toStdString() << ", " << (dir + "/MessageBox.png").toStdString() << ", "
+            << (dir + "/tray.png").toStdString() << std::endl;
   return ok ? 0 : 1;
 }

@@ -3,11 +3,14 @@
 #include <QLabel>
 #include <QTextDocument>
 
+#include "CaptionFit.h"
 #include "Twips.h"
 
 namespace tolvane {
 
 namespace {
+
+constexpr double kDesignedPoints = 9.75;
 
 // A label whose whole text is one link in the Windows link colour; a click
 // or Enter on it hands the address to open.
@@ -41,7 +44,7 @@ GsDownload2::GsDownload2(const Texte1& texts, std::function<void(const std::stri
   for (const auto& s : specs) {
     auto* l = new QLabel(this);
     if (s.address) makeLink(l, s.address, open);
-    QFont f = msSansSerif(9.75);
+    QFont f = msSansSerif(kDesignedPoints);
     f.setUnderline(s.address != nullptr);
     l->setFont(f);
     l->setWordWrap(true);
@@ -57,6 +60,10 @@ GsDownload2::GsDownload2(const Texte1& texts, std::function<void(const std::stri
                                             {5, Text::GhostscriptNews},
                                             {7, Text::DownloadSource}};
   for (auto [label, text] : fromTable) setLabelText(labels_[label], QString::fromStdString(texts(text)));
+  // The texts, and the links, each at one size that fits all of them; a
+  // text ends above the link placed over the end of its rectangle.
+  fitCaptions({labels_[1], labels_[6], labels_[5], labels_[7]}, kDesignedPoints);
+  fitCaptions({labels_[3], labels_[2], labels_[4]}, kDesignedPoints);
 }
 
 std::string GsDownload2::shownText(const QLabel* label) {

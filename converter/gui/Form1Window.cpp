@@ -9,12 +9,15 @@
 #include <QRadioButton>
 #include <optional>
 
+#include "common/gui/CaptionFit.h"
+#include "common/gui/TabStops.h"
 #include "common/gui/Twips.h"
 #include "converter/Converter.h"
 
 namespace tolvane {
 
 namespace {
+constexpr double kStandardPoints = 8.25;  // the window's standard font, and Frame4's
 QColor qcolor(Rgb c) { return QColor(c.r, c.g, c.b); }
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
@@ -23,13 +26,14 @@ Form1Window::Form1Window(const Texte1& texts) : texts_(texts) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(px(6030), px(4200));
   setWindowIcon(tolvaneIcon());
-  setFont(msSansSerif(8.25));  // the window's standard font
+  setFont(msSansSerif(kStandardPoints));
   build();
 }
 
 void Form1Window::build() {
   label1_ = new QLabel(this);
   placeTwips(label1_, 120, 120, 5535, 735);
+  label1_->setTextFormat(Qt::PlainText);  // a file name is never markup
   label1_->setWordWrap(true);
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QPalette blue = label1_->palette();
@@ -43,7 +47,7 @@ void Form1Window::build() {
     frames_[f.n] = new QGroupBox(this);
     placeTwips(frames_[f.n], f.left, f.top, f.width, f.height);
   }
-  frames_[4]->setFont(msSansSerif(8.25, true));
+  frames_[4]->setFont(msSansSerif(kStandardPoints, true));
   struct OptionSpec { int n, frame, left, top, width; };
   for (auto o : {OptionSpec{4, 3, 120, 360, 1215}, OptionSpec{5, 3, 120, 600, 1215}, OptionSpec{6, 3, 120, 840, 1215},
                  OptionSpec{7, 2, 120, 360, 1455}, OptionSpec{8, 2, 120, 600, 1455}, OptionSpec{9, 2, 120, 840, 1455},
@@ -53,7 +57,7 @@ void Form1Window::build() {
     placeTwips(options_[o.n], o.left, o.top, o.width, 255);
   }
   for (int n : {10, 11, 12}) {
-    options_[n]->setFont(msSansSerif(8.25, true));
+    options_[n]->setFont(msSansSerif(kStandardPoints, true));
     options_[n]->installEventFilter(this);
   }
   struct CheckSpec { int n, top, width; };
@@ -118,6 +122,22 @@ void Form1Window::applyTexts() {
   set(commands_[3], Text::SaveSettings, Text::SaveSettingsTip);
   set(commands_[1], Text::MakePdf, Text::MakePdfTip);
   setWindowTitle(qs(texts_(Text::ConverterTitle)));
+  // Each row of like controls at one size at which all their captions fit.
+  fitCaptions({commands_[1], commands_[2], commands_[3]}, kStandardPoints);
+  fitCaptions({commands_[4]}, kStandardPoints);
+  fitCaptions({frames_[3], frames_[2], options_[4], options_[5], options_[6], options_[7], options_[8], options_[9],
+               checks_[3], checks_[1], checks_[2]},
+              kStandardPoints);
+  fitCaptions({frames_[4], options_[10], options_[11], options_[12]}, kStandardPoints);
+}
+
+void Form1Window::showStatus(const std::string& status) {
+  if (status == shownStatus_) return;
+  shownStatus_ = status;
+  label1_->setText(qs(status));
+  // A long path shrinks the status line's font; one too long even then
+  // loses its middle.
+  if (!fitCaptions({label1_}, kStandardPoints)) label1_->setText(elidedToFit(label1_, qs(status)));
 }
 
 void Form1Window::setOptionGroup(int first, int last, int selected) {
@@ -132,7 +152,7 @@ void Form1Window::render(const Form1Model& m) {
   const QSignalBlocker blockers[] = {QSignalBlocker(checks_[1]), QSignalBlocker(checks_[2]),
                                      QSignalBlocker(checks_[3])};
   for (int n = 4; n <= 12; ++n) options_[n]->blockSignals(true);
-  label1_->setText(qs(m.label1));
+  showStatus(m.label1);
   balken1_->setVisible(m.balken1Visible);
   balken2_->setVisible(m.balken2Visible);
   balken2_->resize(px(m.balken2Width), balken2_->height());
@@ -206,6 +226,14 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* e) {
       }
   }
   return QWidget::eventFilter(watched, e);
+}
+
+bool Form1Window::focusNextPrevChild(bool next) {
+  if (QWidget* to = nextTabStop(focusWidget(), next)) {
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return QWidget::focusNextPrevChild(next);
 }
 
 void Form1Window::closeEvent(QCloseEvent* e) {

@@ -2,6 +2,7 @@
 // The converter window: shows a Form1Model and passes the user's actions to
 // the Converter.
 #include <QWidget>
+#include <string>
 
 #include "common/Texte1.h"
 #include "converter/Form1Model.h"
@@ -33,15 +34,19 @@ class Form1Window : public QWidget {
  protected:
   void closeEvent(class QCloseEvent* e) override;
   bool eventFilter(QObject* watched, class QEvent* e) override;
+  // Tab enters an option group at its selected option.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void build();
   void setOptionGroup(int first, int last, int selected);
   void afterEvent();
+  void showStatus(const std::string& status);
 
   const Texte1& texts_;
   Converter* converter_ = nullptr;
   int broughtToTop_ = 0;
+  std::string shownStatus_;
   QLabel *label1_ = nullptr, *balken1_ = nullptr, *balken2_ = nullptr;
   QGroupBox* frames_[5] = {};
   QRadioButton* options_[13] = {};

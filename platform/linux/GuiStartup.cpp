@@ -1,5 +1,9 @@
 #include "GuiStartup.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdlib>
 #include <iostream>
 
@@ -26,7 +30,20 @@ void prepareQtPlatform(const GuiMode& mode, const Environment& env) {
 
 std::unique_ptr<MessageBoxes> makeMessageBoxes(const GuiMode& mode) {
   if (mode.unattended) return std::make_unique<UnattendedMessageBoxes>(std::cerr, mode.answerYes);
+  installQtTranslations();
   return std::make_unique<QtMessageBoxes>();
+}
+
+bool installQtTranslations(const std::string& folder) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  QString from = folder.empty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : QString::fromStdString(folder);
+  auto* translator = new QTranslator(app);
+  if (!translator->load(QLocale(QLocale::German), "qtbase", "_", from) || !app->installTranslator(translator)) {
+    delete translator;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tolvane

@@ -28,14 +28,19 @@ QMessageBox::StandardButton qtButton(Button b) {
 }
 }  // namespace
 
-Button QtMessageBoxes::show(const Message& m) {
+std::unique_ptr<QMessageBox> QtMessageBoxes::build(const Message& m) {
   QString text = QString::fromStdString(m.text);
   text.replace(QChar('\r'), QChar('\n'));
-  QMessageBox box(qtIcon(m.icon), QString::fromStdString(m.title), text);
+  auto box = std::make_unique<QMessageBox>(qtIcon(m.icon), QString::fromStdString(m.title), text);
+  for (Button b : buttonsOf(m.buttons)) box->addButton(qtButton(b));
+  box->setDefaultButton(qtButton(defaultAnswer(m)));
+  return box;
+}
+
+Button QtMessageBoxes::show(const Message& m) {
+  auto box = build(m);
+  int chosen = box->exec();
   auto all = buttonsOf(m.buttons);
-  for (Button b : all) box.addButton(qtButton(b));
-  box.setDefaultButton(qtButton(defaultAnswer(m)));
-  int chosen = box.exec();
   for (Button b : all)
     if (chosen == qtButton(b)) return b;
   // Closed by the window's close box: the answer Escape would give.

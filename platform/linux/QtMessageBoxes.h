@@ -1,5 +1,9 @@
 #pragma once
+#include <memory>
+
 #include "platform/MessageBox.h"
+
+class QMessageBox;
 
 namespace tolvane {
 
@@ -7,6 +11,8 @@ namespace tolvane {
 class QtMessageBoxes : public MessageBoxes {
  public:
   Button show(const Message& message) override;
+  // The box that show runs: icon, title, text, buttons and the default one.
+  static std::unique_ptr<QMessageBox> build(const Message& message);
 };
 
 }  // namespace tolvane

@@ -2,7 +2,6 @@
 // user's actions reach the converter as the window's events.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,40 +10,15 @@
 #include <QTest>
 
 #include "assistant/gui/TrayImages.h"
+#include "common/gui/CaptionFit.h"
 #include "common/gui/GsDownload2.h"
 #include "converter/gui/Form1Window.h"
-#include "../converter/ConverterFixture.h"
+#include "WindowFixture.h"
 
 using namespace tolvane;
 
-namespace {
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "gui_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's test input devices outlive any static order.
-  static QApplication* a = new QApplication(argc, argv);
-  return *a;
-}
-
-struct WindowFixture : tolvane::test::ConverterFixture {
-  std::unique_ptr<Form1Window> window;
-  WindowFixture() {
-    app();
-    settingsFile();
-    texts.lang = 1;
-    texts.TexteLaden();
-    window = std::make_unique<Form1Window>(texts);
-    ConverterServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
-    s.applyTexts = [this] { window->applyTexts(); };
-    s.render = [this](const Form1Model& m) { window->render(m); };
-    s.end = [](int code) { throw tolvane::test::ProgramEnded{code}; };
-    converter = std::make_unique<Converter>(s, parseCommand("\"/h/Brief.ps\""));
-    window->connectTo(*converter);
-    converter->startUp();
-  }
-};
-}  // namespace
+using tolvane::test::app;
+using tolvane::test::WindowFixture;
 
 TEST(Form1Window, GeometryInPixelsFromTwips) {
   WindowFixture f;
@@ -158,4 +132,64 @@ TEST(TrayImages, EightDistinctSixteenPixelImages) {
   EXPECT_EQ(images[5].pixelColor(15, 15), QColor(0x90, 0xEE, 0x90)) << "frame 4: at the right end";
   EXPECT_EQ(images[0].pixelColor(0, 15).alpha(), 0) << "the idle image has a transparent ground";
   EXPECT_EQ(images[6].pixelColor(0, 15), QColor(0xFF, 0xFF, 0x00));
+}
+
+namespace {
+// Every control of a window that shows a caption.
+std::vector<QWidget*> captioned(QWidget* window) {
+  std::vector<QWidget*> all;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (!captionOf(w).isEmpty()) all.push_back(w);
+  return all;
+}
+}  // namespace
+
+TEST(Windows, EveryCaptionFitsItsControlInEveryState) {
+  for (const char* commandLine : {"\"/h/Brief.ps\"", "config",
+                                  "\"/home/u/Schreibtisch/Präsentation Müller Quartalsbericht 2024 endgültig.ps\""}) {
+    WindowFixture f(commandLine);
+    Form1Model converting = f.converter->model();
+    converting.command1Enabled = converting.command2Enabled = converting.command3Enabled = false;
+    converting.balken1Visible = converting.balken2Visible = true;
+    converting.check2Caption = CaptionColour::Red;
+    for (const Form1Model& m : {f.converter->model(), converting}) {
+      f.window->render(m);
+      auto controls = captioned(f.window.get());
+      EXPECT_EQ(controls.size(), 20u) << commandLine;
+      for (QWidget* w : controls) {
+        EXPECT_TRUE(captionFits(w)) << commandLine << ": " << captionOf(w).toStdString();
+        EXPECT_GE(w->font().pointSizeF(), kSmallestCaptionPoints);
+      }
+    }
+  }
+}
+
+TEST(Windows, EveryCaptionFitsInBothLanguagesOfTheTextTable) {
+  app();
+  for (int lang : {1, 2}) {
+    Texte1 texts;
+    texts.lang = lang;
+    texts.TexteLaden();
+    Form1Window w(texts);
+    w.applyTexts();
+    for (QWidget* c : captioned(&w)) EXPECT_TRUE(captionFits(c)) << lang << ": " << captionOf(c).toStdString();
+    GsDownload2 d(texts, [](const std::string&) {});
+    for (QWidget* c : captioned(&d)) EXPECT_TRUE(captionFits(c)) << lang << ": " << captionOf(c).toStdString();
+  }
+}
+
+TEST(Windows, NoTextOfTheDownloadWindowRunsIntoAnother) {
+  app();
+  Texte1 texts = tolvane::test::germanTexts();
+  GsDownload2 d(texts, [](const std::string&) {});
+  auto labels = captioned(&d);
+  ASSERT_EQ(labels.size(), 7u);
+  auto shown = [](QWidget* w) { return GsDownload2::shownText(qobject_cast<QLabel*>(w)); };
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_TRUE(captionFits(labels[i])) << shown(labels[i]);
+    QRect mine = captionBox(labels[i], labels[i]->font()).translated(labels[i]->pos());
+    for (std::size_t j = i + 1; j < labels.size(); ++j)
+      EXPECT_FALSE(mine.intersects(captionBox(labels[j], labels[j]->font()).translated(labels[j]->pos())))
+          << shown(labels[i]) << " / " << shown(labels[j]);
+  }
 }

@@ -125,6 +125,10 @@ void Assistant::ProcessJob() {
   auto job = takeUpJob(CutOrder::Single);
   if (!job) return;
   std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
+  // Without an output folder no job can move: the job waits as Step1.ps, and
+  // a wait that lasts is told once (StallNotice). A job that can't move into
+  // a folder that is there is set aside, so that it holds up no other.
+  if (!s_.files.isDirectory(outputDir)) return;
   std::string jobName = safeJobName(job->jobName);
   auto name = freeName(outputDir, jobName);
   Status moved = name ? s_.files.rename(job->step1, joinPath(outputDir, *name))

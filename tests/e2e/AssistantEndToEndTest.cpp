@@ -241,22 +241,17 @@ TEST(AssistantEndToEnd, ALatin1TitleBecomesAPdfUnderItsUtf8Name) {
 // hold up no later job, and once the folder is there the next job is a PDF.
 TEST(AssistantEndToEnd, AJobThatCantMoveHoldsUpNoOther) {
   Desk d;
-  std::string out = d.dir / "out";
-  d.startAssistant({{"TolvaneOutputDir", out}});
+  // Every name "Erster" could take on the desktop is taken.
+  d.dir.write("home/Desktop/Erster.ps", "old");
+  for (int n = 2; n < 10000; ++n) d.dir.write("home/Desktop/Erster (" + std::to_string(n) + ").ps", "old");
+  d.startAssistant();
   for (const char* title : {"Erster", "Zweiter"}) {
     d.dir.write("job.ps", postScript({"page"}, title));
     ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0) << title;
   }
-  auto aside = [&](const std::string& stem) { return d.install() + "/Zurückgelegt - " + stem + ".ps"; };
-  ASSERT_TRUE(eventually([&] { return fs::exists(aside("Erster")) && fs::exists(aside("Zweiter")); }, 30))
-      << d.dir.read("assistant.err");
-  fs::create_directories(out);
-  d.dir.write("job.ps", postScript({"page"}, "Dritter"));
-  ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0);
-  EXPECT_TRUE(eventually([&] { return fs::exists(out + "/Dritter.pdf") && !fs::exists(out + "/Dritter.ps"); }, 60))
+  std::string aside = d.install() + "/Zurückgelegt - Erster.ps";
+  EXPECT_TRUE(eventually([&] { return fs::exists(d.desktop("Zweiter.pdf")) && fs::exists(aside); }, 60))
       << d.dir.read("assistant.err");
   std::string err = d.dir.read("assistant.err");
   EXPECT_EQ(count(err, "message box:"), 1) << err;
-  EXPECT_EQ(count(err, "could not be moved to " + out), 2) << err;
-  EXPECT_TRUE(fs::exists(aside("Erster")) && fs::exists(aside("Zweiter"))) << "no poll takes them up again";
 }

@@ -28,21 +28,11 @@ bool lexists(const std::string& p) {
 // The entry of dir whose name matches name without regard to case; the
 // first in sorted order when several do.
 std::optional<std::string> findInDir(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return std::nullopt;
-  std::string folded = foldCase(name), best;
-  bool found = false;
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (foldCase(n) == folded && (!found || n < best)) {
-      best = n;
-      found = true;
-    }
-  }
-  ::closedir(d);
-  if (!found) return std::nullopt;
-  return best;
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  auto match = findNoCaseAt(fd, name);
+  ::close(fd);
+  return match;
 }
 
 }  // namespace

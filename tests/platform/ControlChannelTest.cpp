@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -174,13 +175,15 @@ TEST(ControlChannel, AnotherUserIsRefused) {
     auto reply = sendControlRequest(t / "c", "multidoc on", 10000);
     if (reply || reply.failure().errorNumber != EPERM) ::_exit(3);  // the listener is not this user
     int fd = rawConnect(t / "c");
-    if (fd < 0 || ::send(fd, "multidoc on\n", 12, MSG_NOSIGNAL) != 12) ::_exit(4);
+    if (fd < 0) ::_exit(4);
+    // The listener may hang up before the line is sent; a refused send is a hang-up too.
+    if (::send(fd, "multidoc on\n", 12, MSG_NOSIGNAL) != 12 && errno != EPIPE && errno != ECONNRESET) ::_exit(6);
     char buffer[16];
     ::_exit(::recv(fd, buffer, sizeof buffer, 0) <= 0 ? 0 : 5);  // hung up without a reply
   }
   int status = -1;
   loop.runUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the client talked to another user; 5: the server answered one";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the client talked to another user; 4: no connection; 5: the server answered one; 6: the send failed";
   EXPECT_TRUE(requests.empty());
 }

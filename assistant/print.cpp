@@ -1,61 +1,112 @@
-// tolvane-print [FILE | --stop] [--timeout SECONDS]: hands a PostScript job
-// (a file, or standard input) to the spool folder as the printer port does.
-// The job lands as the spool file once it is complete, the jobs printed
-// before it have been taken, and the spool file is free. Until then it has no
-// name in the spool folder, so that nothing of it stays when the command is
-// interrupted. --stop hands over the stop sentinel, which ends a running
-// assistant.
+// tolvane-print [--printer NAME] [FILE | -] [--timeout SECONDS]: prints a
+// PostScript job (a file, or standard input) to a printer of the embedded
+// spooler, "Tolvane" unless named, as its port does: the printer is found by
+// name (in any case) in the registry store, and the job goes into the file
+// that is its port. It lands there once it is complete, the jobs printed
+// before it have been taken, and the file is free. Until then it has no name
+// in the port's folder, so that nothing of it stays when the command is
+// interrupted.
+// tolvane-print --stop [--timeout SECONDS] hands the stop sentinel to the
+// spool folder of this user's installation, which ends a running assistant.
+//
+// Exit status (a CUPS backend maps them):
+//   0  printed
+//   1  the job could not be written: the input can't be read, the port is no
+//      file path, its folder can't be opened, or the writing failed
+//   2  usage
+//   3  no such printer, or the registry store that lists them can't be read
+//   4  the port's file stayed busy past --timeout; the job was not printed
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <variant>
 
 #include "common/Layout.h"
 #include "common/PrintArguments.h"
+#include "common/PrinterPort.h"
 #include "common/ProgramServices.h"
+#include "common/RegistrySpooler.h"
 #include "common/SpoolPort.h"
 #include "platform/linux/LinuxSpoolFolder.h"
 
 using namespace tolvane;
 
-int main(int argc, char** argv) {
-  auto args = parsePrintArguments(std::vector<std::string>(argv + 1, argv + argc));
-  if (!args) {
-    std::cerr << "usage: tolvane-print [FILE | --stop] [--timeout SECONDS]  (SECONDS: 0 to " << kMaxTimeoutSeconds
-              << ")" << std::endl;
-    return 2;
-  }
-  ProgramServices p(true);
-  Layout layout = currentLayout(p.env, p.win);
-  std::string spoolDir = p.files.resolve(layout.workingDir).value_or(layout.workingDir);
+namespace {
 
-  std::istringstream sentinel(stopSentinelText());
-  std::ifstream in;
-  std::istream* source = &std::cin;
-  if (args->stop) {
-    source = &sentinel;
-  } else if (!args->file.empty() && args->file != "-") {
-    in.open(args->file, std::ios::binary);
-    if (!in) {
-      p.diagnostics.say(args->file + ": can't be read");
-      return 1;
-    }
-    source = &in;
-  }
-  auto folder = LinuxSpoolFolder::open(spoolDir, p.clock);
+enum ExitStatus { kPrinted = 0, kNotWritten = 1, kUsage = 2, kNoPrinter = 3, kBusy = 4 };
+
+int deliver(ProgramServices& p, const PortFile& target, std::istream& source, std::int64_t timeoutMs) {
+  std::string folderPath = p.files.resolve(target.folder).value_or(target.folder);
+  std::string file = joinPath(folderPath, target.fileName);
+  auto folder = LinuxSpoolFolder::open(folderPath, p.clock);
   if (!folder) {
-    p.diagnostics.say(spoolDir + ": no spool folder (" + folder.failure().text() + ")");
-    return 1;
+    p.diagnostics.say(folderPath + ": no spool folder (" + folder.failure().text() + ")");
+    return kNotWritten;
   }
-  SpoolPort port(**folder, p.clock, kSpoolFileName);
-  Delivery d = port.deliver(*source, args->timeoutMs, [&] {
-    p.diagnostics.say("waiting for " + layout.spoolFile() + " to be taken (is TolvaneA running?)");
+  SpoolPort port(**folder, p.clock, target.fileName);
+  Delivery d = port.deliver(source, timeoutMs, [&] {
+    p.diagnostics.say("waiting for " + file + " to be taken (is TolvaneA running?)");
   });
   switch (d) {
     case Delivery::Delivered:
       if (!port.problem().empty()) p.diagnostics.say(port.problem());
-      return 0;
-    case Delivery::WriteFailed: p.diagnostics.say(spoolDir + ": the job can't be written: " + port.problem()); return 1;
-    case Delivery::TimedOut: p.diagnostics.say("the spool file stayed busy; the job was not printed"); return 1;
+      return kPrinted;
+    case Delivery::WriteFailed:
+      p.diagnostics.say(file + ": the job can't be written: " + port.problem());
+      return kNotWritten;
+    case Delivery::TimedOut:
+      p.diagnostics.say(file + " stayed busy; the job was not printed");
+      return kBusy;
   }
-  return 1;
+  return kNotWritten;
+}
+
+// The port of the printer, or the exit status that says why there is none.
+std::variant<PortFile, int> printerTarget(ProgramServices& p, const std::string& printerName) {
+  RegistrySpooler spooler(p.store);
+  auto printer = findPrinter(spooler, printerName);
+  if (!printer) {
+    bool missing = printer.failure().errorNumber == ENOENT;
+    p.diagnostics.say("no printer \"" + printerName + "\" in " + p.store.path() +
+                      (missing ? "" : ": " + printer.failure().text()));
+    return kNoPrinter;
+  }
+  auto port = portFile(printer->port);
+  if (!port) {
+    p.diagnostics.say("the printer \"" + printer->name + "\" prints to \"" + printer->port +
+                      "\", which is no file path; the job can't be written");
+    return kNotWritten;
+  }
+  return *port;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto args = parsePrintArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!args) {
+    std::cerr << "usage: tolvane-print [--printer NAME] [FILE | -] [--timeout SECONDS]\n"
+                 "       tolvane-print --stop [--timeout SECONDS]   (SECONDS: 0 to "
+              << kMaxTimeoutSeconds << ")" << std::endl;
+    return kUsage;
+  }
+  ProgramServices p(true);
+  std::istringstream sentinel(stopSentinelText());
+  if (args->stop) {
+    Layout layout = currentLayout(p.env, p.win);
+    return deliver(p, {layout.workingDir, kSpoolFileName}, sentinel, args->timeoutMs);
+  }
+  auto target = printerTarget(p, args->printer);
+  if (auto* status = std::get_if<int>(&target)) return *status;
+  std::ifstream in;
+  std::istream* source = &std::cin;
+  if (!args->file.empty() && args->file != "-") {
+    in.open(args->file, std::ios::binary);
+    if (!in) {
+      p.diagnostics.say(args->file + ": can't be read");
+      return kNotWritten;
+    }
+    source = &in;
+  }
+  return deliver(p, std::get<PortFile>(target), *source, args->timeoutMs);
 }

@@ -16,6 +16,7 @@ unset TolvaneWorkingDir TolvaneOutputDir TOLVANE_REGISTRY
 install_dir="$XDG_DATA_HOME/tolvane/programs/Tolvane"
 mkdir -p "$install_dir" "$HOME/Desktop"
 cp build/converter/Tolvane build/assistant/TolvaneA "$install_dir/"
+scripts/add-printer.sh build/tools/tolvane-registry "$install_dir/tolvane.ps"
 {
   echo "%!PS-Adobe-3.0"; echo "%%Title: Bench.doc"; echo "%%Pages: 10"
   for p in $(seq 1 10); do

@@ -20,7 +20,7 @@ std::optional<std::int64_t> seconds(const std::string& text) {
 
 std::optional<PrintArguments> parsePrintArguments(const std::vector<std::string>& args) {
   PrintArguments a;
-  bool haveFile = false;
+  bool haveFile = false, havePrinter = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--timeout") {
@@ -28,6 +28,10 @@ std::optional<PrintArguments> parsePrintArguments(const std::vector<std::string>
       auto s = seconds(args[++i]);
       if (!s) return std::nullopt;
       a.timeoutMs = *s * 1000;
+    } else if (arg == "--printer") {
+      if (havePrinter || i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
+      a.printer = args[++i];
+      havePrinter = true;
     } else if (arg == "--stop") {
       a.stop = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -38,7 +42,7 @@ std::optional<PrintArguments> parsePrintArguments(const std::vector<std::string>
       haveFile = true;
     }
   }
-  if (a.stop && haveFile) return std::nullopt;
+  if (a.stop && (haveFile || havePrinter)) return std::nullopt;
   return a;
 }
 

@@ -2,9 +2,9 @@
 # Installs what is missing, builds, and runs Tolvane's main job on the
 # embedded default, in a home of its own under build/main-job: the build is
 # installed into build/dist, the programs are placed from there in the
-# installation folder, the assistant TolvaneA runs unattended, the sample
-# letter is printed through the print command, and the PDF appears on that
-# home's desktop.
+# installation folder, the printer "Tolvane" is added on the spool file's
+# port, the assistant TolvaneA runs unattended, the sample letter is printed
+# through the print command, and the PDF appears on that home's desktop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -23,6 +23,7 @@ unset TolvaneWorkingDir TolvaneOutputDir TOLVANE_REGISTRY
 install_dir="$XDG_DATA_HOME/tolvane/programs/Tolvane"
 mkdir -p "$install_dir"
 cp -r "$dist/Tolvane" "$dist/TolvaneA" "$dist/site" "$install_dir/"
+scripts/add-printer.sh "$dist/tolvane-registry" "$install_dir/tolvane.ps"
 
 "$install_dir/TolvaneA" 2>"$job/assistant.log" &
 assistant=$!

@@ -47,3 +47,25 @@ TEST(PrintArguments, AFileOrTheStopSentinelButNotBoth) {
     EXPECT_FALSE(parsePrintArguments(bad)) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
   }
 }
+
+TEST(PrintArguments, ThePrinterIsTolvaneUnlessNamedOnce) {
+  auto plain = parsePrintArguments({"job.ps"});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->printer, "Tolvane");
+  auto named = parsePrintArguments({"--printer", "Büro PDF", "-", "--timeout", "5"});
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->printer, "Büro PDF");
+  EXPECT_EQ(named->file, "-");
+  EXPECT_EQ(named->timeoutMs, 5000);
+  auto after = parsePrintArguments({"job.ps", "--printer", "-x"});
+  ASSERT_TRUE(after) << "a name that begins with a dash is a name";
+  EXPECT_EQ(after->printer, "-x");
+  EXPECT_EQ(after->file, "job.ps");
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--printer"},
+                                                                {"--printer", ""},
+                                                                {"--printer", "A", "--printer", "B"},
+                                                                {"--printer", "A", "--stop"},
+                                                                {"--stop", "--printer", "A"}}) {
+    EXPECT_FALSE(parsePrintArguments(bad)) << bad.size() << " arguments, first " << bad[0];
+  }
+}

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "PostScript.h"
+#include "PrinterFixture.h"
 #include "ProgramRunner.h"
 #include "TempDir.h"
 #include "platform/linux/Spawn.h"
@@ -29,8 +30,16 @@ class Desk {
     fs::create_directories(dir / "run");
     fs::permissions(dir / "run", fs::perms::owner_all);
     fs::create_symlink(builtProgram("converter/Tolvane"), install() + "/Tolvane");
+    EXPECT_TRUE(addPrinter(env(), install() + "/tolvane.ps"));
   }
   ~Desk() { stop(); }
+  // Whether the registry store holds the desktop folder, which the
+  // assistant seeds at its start.
+  bool storeHoldsDesktop() const {
+    std::string store = dir / "home/.local/share/tolvane/registry.reg";
+    return fs::exists(store) && dir.read("home/.local/share/tolvane/registry.reg").find("\"Desktop\"=") !=
+                                    std::string::npos;
+  }
   std::string install() const { return dir / "home/.local/share/tolvane/programs/Tolvane"; }
   std::string desktop(const std::string& name = "") const { return dir / ("home/Desktop/" + name); }
   std::map<std::string, std::string> env() const {
@@ -60,7 +69,7 @@ class Desk {
   // desktop folder into its registry store).
   bool assistantReady(int seconds) const {
     for (int i = 0; i < seconds * 10; ++i) {
-      if (fs::exists(dir / "home/.local/share/tolvane/registry.reg")) return true;
+      if (storeHoldsDesktop()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -203,7 +212,7 @@ TEST(AssistantEndToEnd, WithoutAPrivateRuntimeFolderItSaysSoAndFails) {
   EXPECT_EQ(r.err.find("message box:", box + 1), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("icon error answer OK\n", box), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(fallback), std::string::npos) << "it names the folder: " << r.err;
-  EXPECT_FALSE(fs::exists(d.dir / "home/.local/share/tolvane/registry.reg")) << "it ended before anything else";
+  EXPECT_FALSE(d.storeHoldsDesktop()) << "it ended before anything else";
 }
 
 // A title longer than a file name can hold, printed twice: both jobs get

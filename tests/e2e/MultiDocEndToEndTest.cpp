@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "PostScript.h"
+#include "PrinterFixture.h"
 #include "ProgramRunner.h"
 #include "TempDir.h"
 #include "platform/linux/Spawn.h"
@@ -42,6 +43,7 @@ class Desk {
     fs::create_directories(dir / "run");
     fs::permissions(dir / "run", fs::perms::owner_all);
     fs::create_symlink(builtProgram("converter/Tolvane"), spool("Tolvane"));
+    EXPECT_TRUE(addPrinter(env(), spool("tolvane.ps")));
   }
   ~Desk() {
     if (assistant_ > 0) {

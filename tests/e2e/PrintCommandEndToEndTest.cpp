@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "PrinterFixture.h"
 #include "ProgramRunner.h"
 #include "TempDir.h"
 #include "platform/linux/Spawn.h"
@@ -20,7 +21,13 @@ namespace {
 
 class Spool {
  public:
-  Spool() { fs::create_directories(spool()); }
+  // With the printer "Tolvane" on the port spool/tolvane.ps, unless told not to.
+  explicit Spool(bool withPrinter = true) {
+    fs::create_directories(spool());
+    if (withPrinter) {
+      EXPECT_TRUE(addPrinter(env(), spool("tolvane.ps")));
+    }
+  }
   ~Spool() {
     for (pid_t p : printers_) {
       ::kill(p, SIGKILL);
@@ -151,4 +158,76 @@ TEST(PrintCommandEndToEnd, ASpoolFolderThatIsALinkIsRefused) {
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("no spool folder"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_empty(s.dir / "elsewhere"));
+}
+
+// Without the printer nothing is written anywhere, and the status says why.
+TEST(PrintCommandEndToEnd, NoSuchPrinterIsStatusThreeAndWritesNothing) {
+  Spool s(false);
+  std::string print = builtProgram("assistant/tolvane-print");
+  s.dir.write("job.ps", "%!PS\r\n");
+  auto none = runProgram({print, s.dir / "job.ps", "--timeout", "5"}, s.env());
+  EXPECT_EQ(none.exitStatus, 3);
+  EXPECT_NE(none.err.find("no printer \"Tolvane\""), std::string::npos) << none.err;
+  ASSERT_TRUE(addPrinter(s.env(), s.spool("tolvane.ps"), "Tolvane Kopie"));
+  auto other = runProgram({print, "--printer", "Tolvane2", s.dir / "job.ps", "--timeout", "5"}, s.env());
+  EXPECT_EQ(other.exitStatus, 3) << "no part of a name: " << other.err;
+  s.dir.write("registry.reg", "REGEDIT4\r\nbroken\r\n");
+  auto damaged = runProgram({print, "--printer", "Tolvane Kopie", s.dir / "job.ps", "--timeout", "5"}, s.env());
+  EXPECT_EQ(damaged.exitStatus, 3);
+  EXPECT_NE(damaged.err.find("registry.reg:2: registry store damaged"), std::string::npos) << damaged.err;
+  EXPECT_EQ(s.spoolFiles(), std::vector<std::string>{}) << "not even the line of waiting jobs";
+  EXPECT_EQ(s.dir.read("registry.reg"), "REGEDIT4\r\nbroken\r\n");
+}
+
+// Another printer, named in any case, prints into its own port's folder under
+// the port's file name.
+TEST(PrintCommandEndToEnd, APrinterNamedPrintsThroughItsOwnPort) {
+  Spool s;
+  fs::create_directories(s.dir / "büro");
+  ASSERT_TRUE(addPrinter(s.env(), s.dir / "büro/Ausgabe.PS", "Büro PDF"));
+  std::string print = builtProgram("assistant/tolvane-print");
+  s.dir.write("job.ps", "%!PS büro\r\n");
+  auto r = runProgram({print, "--printer", "büro pdf", s.dir / "job.ps", "--timeout", "5"}, s.env());
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(s.dir.read("büro/Ausgabe.PS"), "%!PS büro\r\n");
+  EXPECT_EQ(s.spoolFiles(), std::vector<std::string>{}) << "nothing went to Tolvane's port";
+  // The next job waits for that file to be taken, not for Tolvane's.
+  auto busy = runProgram({print, "--printer", "Büro PDF", s.dir / "job.ps", "--timeout", "1"}, s.env());
+  EXPECT_EQ(busy.exitStatus, 4) << busy.err;
+  auto free = runProgram({print, s.dir / "job.ps", "--timeout", "1"}, s.env());
+  EXPECT_EQ(free.exitStatus, 0) << free.err;
+  EXPECT_EQ(s.dir.read("spool/tolvane.ps"), "%!PS büro\r\n");
+}
+
+// A port whose file stays busy past the timeout: status 4, the file that
+// is there untouched, nothing of the job left behind.
+TEST(PrintCommandEndToEnd, APortThatStaysBusyIsStatusFour) {
+  Spool s;
+  s.dir.write("spool/tolvane.ps", "occupied");
+  s.dir.write("job.ps", "%!PS\r\n");
+  auto r = runProgram({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "1"}, s.env());
+  EXPECT_EQ(r.exitStatus, 4);
+  EXPECT_NE(r.err.find("stayed busy"), std::string::npos) << r.err;
+  EXPECT_EQ(s.dir.read("spool/tolvane.ps"), "occupied");
+  EXPECT_EQ(s.spoolFiles(), (std::vector<std::string>{".tolvane-queue", "tolvane.ps"}));
+}
+
+// What can't be written is status 1: a port that is no file, a port whose
+// folder is not there, a job file that can't be read.
+TEST(PrintCommandEndToEnd, AJobThatCantBeWrittenIsStatusOne) {
+  Spool s;
+  ASSERT_TRUE(addPrinter(s.env(), "LPT1:", "Drucker am Port"));
+  ASSERT_TRUE(addPrinter(s.env(), s.dir / "gone/tolvane.ps", "Verschwunden"));
+  std::string print = builtProgram("assistant/tolvane-print");
+  s.dir.write("job.ps", "%!PS\r\n");
+  auto device = runProgram({print, "--printer", "Drucker am Port", s.dir / "job.ps"}, s.env());
+  EXPECT_EQ(device.exitStatus, 1);
+  EXPECT_NE(device.err.find("\"LPT1:\", which is no file path"), std::string::npos) << device.err;
+  auto gone = runProgram({print, "--printer", "Verschwunden", s.dir / "job.ps"}, s.env());
+  EXPECT_EQ(gone.exitStatus, 1);
+  EXPECT_FALSE(fs::exists(s.dir / "gone")) << "no folder is made for a port";
+  auto unreadable = runProgram({print, s.dir / "missing.ps"}, s.env());
+  EXPECT_EQ(unreadable.exitStatus, 1);
+  EXPECT_NE(unreadable.err.find("missing.ps: can't be read"), std::string::npos) << unreadable.err;
+  EXPECT_EQ(s.spoolFiles(), std::vector<std::string>{});
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "PostScript.h"
+#include "PrinterFixture.h"
 #include "ProgramRunner.h"
 #include "TempDir.h"
 #include "platform/linux/Spawn.h"
@@ -27,6 +28,7 @@ class Home {
     fs::create_directories(dir / "run");
     fs::permissions(dir / "run", fs::perms::owner_all);
     fs::create_symlink(builtProgram("converter/Tolvane"), install() + "/Tolvane");
+    EXPECT_TRUE(addPrinter(env(), install("tolvane.ps")));
   }
   ~Home() {
     if (assistant_ > 0) {
@@ -104,13 +106,14 @@ TEST(StallEndToEnd, AnOutputFolderOnAnotherFileSystemGetsItsJobs) {
 }
 
 // A damaged registry store stops every job. The assistant says so once, as
-// one message and one line on standard error, not at every poll.
+// one message and one line on standard error, not at every poll. (The job
+// is printed while the store still names the printer.)
 TEST(StallEndToEnd, ADamagedRegistryStoreIsToldOnce) {
   Home h;
-  h.dir.write("home/.local/share/tolvane/registry.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\nbroken\r\n");
-  h.startAssistant();
   auto r = h.print("Brief.doc");
   ASSERT_EQ(r.exitStatus, 0) << r.err;
+  h.dir.write("home/.local/share/tolvane/registry.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\nbroken\r\n");
+  h.startAssistant();
   const std::string notice = "message box: title \"Tolvane Assistent\" text \"Ein Druckauftrag wartet";
   ASSERT_TRUE(h.waitFor([&] { return h.linesSaying(notice) > 0; }, 30)) << h.dir.read("assistant.err");
   std::this_thread::sleep_for(std::chrono::seconds(7));  // two more polls

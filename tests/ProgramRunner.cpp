@@ -72,4 +72,10 @@ std::string toolOutput(const std::vector<std::string>& argv) {
   return runProgram(full, {}, 60).out;
 }
 
+int pdfPages(const std::string& pdf) {
+  std::string info = toolOutput({"pdfinfo", pdf});
+  auto at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
 }  // namespace tolvane::test

@@ -26,4 +26,7 @@ std::string builtProgram(const std::string& relative);  // a path under the buil
 // Runs a command line tool (pdfinfo, pdftotext) and returns its output.
 std::string toolOutput(const std::vector<std::string>& argv);
 
+// The number of pages pdfinfo finds in a PDF; -1 when it finds none.
+int pdfPages(const std::string& pdf);
+
 }  // namespace tolvane::test

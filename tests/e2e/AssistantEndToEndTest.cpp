@@ -128,12 +128,6 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-int pages(const std::string& pdf) {
-  std::string info = toolOutput({"pdfinfo", pdf});
-  auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
 }  // namespace
 
 TEST(AssistantEndToEnd, APrintedJobBecomesAPdfOnTheDesktop) {
@@ -143,7 +137,7 @@ TEST(AssistantEndToEnd, APrintedJobBecomesAPdfOnTheDesktop) {
   auto r = d.print(d.dir / "job.ps");
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   ASSERT_TRUE(d.pdfsAppear({"Quartalsbericht"}, 60)) << d.dir.read("assistant.err");
-  EXPECT_EQ(pages(d.desktop("Quartalsbericht.pdf")), 3);
+  EXPECT_EQ(pdfPages(d.desktop("Quartalsbericht.pdf")), 3);
 }
 
 TEST(AssistantEndToEnd, FiveJobsPrintedInABurstBecomeFivePdfs) {
@@ -159,7 +153,8 @@ TEST(AssistantEndToEnd, FiveJobsPrintedInABurstBecomeFivePdfs) {
   EXPECT_EQ(codes, std::vector<int>(5, 0));
   ASSERT_TRUE(d.pdfsAppear({"Same", "Same (2)", "Same (3)", "Same (4)", "Same (5)"}, 90)) << d.dir.read("assistant.err");
   std::vector<int> counts;
-  for (const char* s : {"Same", "Same (2)", "Same (3)", "Same (4)", "Same (5)"}) counts.push_back(pages(d.desktop(std::string(s) + ".pdf")));
+  for (const char* s : {"Same", "Same (2)", "Same (3)", "Same (4)", "Same (5)"})
+    counts.push_back(pdfPages(d.desktop(std::string(s) + ".pdf")));
   std::sort(counts.begin(), counts.end());
   EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5})) << "every job once, none lost";
 }
@@ -228,7 +223,7 @@ TEST(AssistantEndToEnd, ALongTitlePrintedTwiceBecomesTwoPdfs) {
   ASSERT_EQ(d.print(d.dir / "two.ps").exitStatus, 0);
   std::string first = title.substr(0, 218), second = title.substr(0, 214) + " (2)";
   ASSERT_TRUE(d.pdfsAppear({first, second}, 90)) << d.dir.read("assistant.err");
-  EXPECT_EQ(pages(d.desktop(first + ".pdf")) + pages(d.desktop(second + ".pdf")), 3) << "each job once";
+  EXPECT_EQ(pdfPages(d.desktop(first + ".pdf")) + pdfPages(d.desktop(second + ".pdf")), 3) << "each job once";
   EXPECT_FALSE(fs::exists(d.install() + "/Step1.ps"));
 }
 
@@ -240,7 +235,7 @@ TEST(AssistantEndToEnd, ALatin1TitleBecomesAPdfUnderItsUtf8Name) {
   d.dir.write("job.ps", postScript({"eins", "zwei"}, "Pr\xE4sentation M\xFCller.ppt"));
   ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0);
   ASSERT_TRUE(d.pdfsAppear({"Präsentation Müller"}, 60)) << d.dir.read("assistant.err");
-  EXPECT_EQ(pages(d.desktop("Präsentation Müller.pdf")), 2);
+  EXPECT_EQ(pdfPages(d.desktop("Präsentation Müller.pdf")), 2);
   std::vector<std::string> onDesktop;
   for (const auto& e : fs::directory_iterator(d.desktop())) onDesktop.push_back(e.path().filename().string());
   EXPECT_EQ(onDesktop, std::vector<std::string>{"Präsentation Müller.pdf"});

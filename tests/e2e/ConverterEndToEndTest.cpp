@@ -54,12 +54,6 @@ std::set<std::string> filesIn(const std::string& folder) {
   return names;
 }
 
-int pages(const std::string& pdf) {
-  std::string info = toolOutput({"pdfinfo", pdf});
-  auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
 }  // namespace
 
 TEST(ConverterEndToEnd, AutoRunMakesThePdfBesideThePostScript) {
@@ -72,7 +66,7 @@ TEST(ConverterEndToEnd, AutoRunMakesThePdfBesideThePostScript) {
     std::string pdf = (h.dir / c.name).substr(0, (h.dir / c.name).rfind('.')) + ".pdf";
     EXPECT_EQ(r.exitStatus, 0) << c.name << "\n" << r.err;
     EXPECT_EQ(r.out, "PDF: " + pdf + "\n") << c.name;
-    EXPECT_EQ(pages(pdf), 2) << c.name;
+    EXPECT_EQ(pdfPages(pdf), 2) << c.name;
     EXPECT_NE(toolOutput({"pdftotext", pdf, "-"}).find("Zweite Seite"), std::string::npos) << c.name;
     EXPECT_FALSE(h.exists(c.name)) << "the PostScript file is deleted";
     EXPECT_NE(r.err.find("open: " + pdf), std::string::npos);
@@ -124,7 +118,7 @@ TEST(ConverterEndToEnd, TheCollectionFileRunsTheJobsOfTheSpoolFolder) {
   h.dir.write("secret.ps", postScript({"Secret"}));
   auto r = h.tolvane({h.dir / "out/MultiDoc.ps", "/a"}, {{"TolvaneWorkingDir", h.dir / "spool dir"}});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(pages(h.dir / "out/MultiDoc.pdf"), 3);
+  EXPECT_EQ(pdfPages(h.dir / "out/MultiDoc.pdf"), 3);
   EXPECT_FALSE(h.exists("out/MultiDoc.ps"));
 
   // Outside the spool folder nothing may be read (Ghostscript's own temp
@@ -151,7 +145,7 @@ TEST(ConverterEndToEnd, QuietFormWritesTheNamedPdf) {
   h.dir.write("home/.config/tolvane/Tolvane.ini", kQuietSettings);
   auto r = h.tolvane({"/q", "/o", h.dir / "OUT.pdf", h.dir / "IN.ps"});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(pages(h.dir / "out.pdf"), 1);
+  EXPECT_EQ(pdfPages(h.dir / "out.pdf"), 1);
   EXPECT_TRUE(h.exists("in.ps")) << "the quiet form deletes nothing";
   EXPECT_EQ(r.err.find("open:"), std::string::npos) << "and opens nothing";
 }
@@ -164,7 +158,7 @@ TEST(ConverterEndToEnd, QuietFormTakesPathsWithABlankAndWithTheSwitch) {
     auto r = h.tolvane({"/q", "/o", h.dir / (folder + "/out.pdf"), h.dir / (folder + "/in.ps")});
     EXPECT_EQ(r.exitStatus, 0) << folder << "\n" << r.err;
     EXPECT_EQ(r.err.find("Kein PDF erstellt."), std::string::npos) << folder << "\n" << r.err;
-    EXPECT_EQ(pages(h.dir / (folder + "/out.pdf")), 2) << folder;
+    EXPECT_EQ(pdfPages(h.dir / (folder + "/out.pdf")), 2) << folder;
     EXPECT_NE(toolOutput({"pdftotext", h.dir / (folder + "/out.pdf"), "-"}).find("quiet two"), std::string::npos);
     EXPECT_TRUE(h.exists(folder + "/in.ps")) << folder;
   }
@@ -182,7 +176,7 @@ TEST(ConverterEndToEnd, PercentSignsInNamesAreThemselves) {
     auto r = h.tolvane({h.dir / (name + ".ps"), "/a"});
     EXPECT_EQ(r.exitStatus, 0) << name << "\n" << r.err;
     EXPECT_EQ(r.out, "PDF: " + (h.dir / name) + ".pdf\n") << name;
-    EXPECT_EQ(pages(h.dir / (name + ".pdf")), 2) << name;
+    EXPECT_EQ(pdfPages(h.dir / (name + ".pdf")), 2) << name;
     EXPECT_EQ(filesIn(folder), (std::set<std::string>{"1.pdf", "2.pdf", "01.pdf", baseName(name) + ".pdf"})) << name;
     for (const char* mine : {"1.pdf", "2.pdf", "01.pdf"})
       EXPECT_EQ(h.dir.read(joinPath(dirName(name), mine)), "mine") << name;
@@ -206,7 +200,7 @@ TEST(ConverterEndToEnd, AnOlderPdfIsTouchedOnlyByASuccessfulRun) {
     h.dir.write(name + ".ps", postScript({"neu"}));
     r = h.tolvane({h.dir / (name + ".ps"), "/a"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(pages(h.dir / (name + ".pdf")), 1) << name.size();
+    EXPECT_EQ(pdfPages(h.dir / (name + ".pdf")), 1) << name.size();
     EXPECT_EQ(filesIn(h.dir.path()), std::set<std::string>{name + ".pdf"});
   }
   Home h;
@@ -216,7 +210,7 @@ TEST(ConverterEndToEnd, AnOlderPdfIsTouchedOnlyByASuccessfulRun) {
   auto r = h.tolvane({h.dir / "Brief.ps", "/a"});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_FALSE(std::filesystem::is_symlink(h.dir / "Brief.pdf"));
-  EXPECT_EQ(pages(h.dir / "Brief.pdf"), 1);
+  EXPECT_EQ(pdfPages(h.dir / "Brief.pdf"), 1);
   EXPECT_EQ(h.dir.read("victim.txt"), "mine");
 }
 
@@ -243,7 +237,7 @@ TEST(ConverterEndToEnd, ImportedWindowsEntriesFallBackToGsOnThePath) {
   h.dir.write("Job.ps", postScript({"x"}));
   auto r = h.tolvane({h.dir / "Job.ps", "/a"}, {{"TOLVANE_REGISTRY", h.dir / "home/registry.reg"}});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(pages(h.dir / "Job.pdf"), 1);
+  EXPECT_EQ(pdfPages(h.dir / "Job.pdf"), 1);
 }
 
 // A signal ends the converter as closing its window does: Ghostscript is

@@ -29,12 +29,6 @@ bool waitFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-int pages(const std::string& pdf) {
-  std::string info = toolOutput({"pdfinfo", pdf});
-  auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
 class Desk {
  public:
   Desk() {
@@ -119,7 +113,7 @@ TEST(MultiDocEndToEnd, JobsBecomeOnePdfInPrintOrderAndASecondCollectionItsOwn) {
   for (int job = 1; job <= 3; ++job) d.printCollected(pagesOf(job, job), job);
   d.multiDoc("off");
   ASSERT_TRUE(d.collectionDone("MultiDoc.pdf", 3)) << d.err();
-  EXPECT_EQ(pages(d.desktop("MultiDoc.pdf")), 6);
+  EXPECT_EQ(pdfPages(d.desktop("MultiDoc.pdf")), 6);
   std::string text = toolOutput({"pdftotext", d.desktop("MultiDoc.pdf"), "-"});
   EXPECT_LT(text.find("Job 1"), text.find("Job 2"));
   EXPECT_LT(text.find("Job 2"), text.find("Job 3"));
@@ -130,7 +124,7 @@ TEST(MultiDocEndToEnd, JobsBecomeOnePdfInPrintOrderAndASecondCollectionItsOwn) {
   d.printCollected(pagesOf(4, 1), 1);
   d.multiDoc("off");
   ASSERT_TRUE(d.collectionDone("MultiDoc (2).pdf", 1)) << d.err();
-  EXPECT_EQ(pages(d.desktop("MultiDoc (2).pdf")), 1);
+  EXPECT_EQ(pdfPages(d.desktop("MultiDoc (2).pdf")), 1);
   EXPECT_EQ(d.dir.read("home/Desktop/MultiDoc.pdf"), first) << "the first collection's PDF stays as it was";
   EXPECT_EQ(d.err().find("message box"), std::string::npos) << d.err();
 }
@@ -147,7 +141,7 @@ TEST(MultiDocEndToEnd, ALinkAtTheNameAndTheUsersOwnFileAreLeftAlone) {
     d.printCollected(pagesOf(1, 2), 1);
     d.multiDoc("off");
     ASSERT_TRUE(d.collectionDone("MultiDoc (2).pdf", 1)) << d.err();
-    EXPECT_EQ(pages(d.desktop("MultiDoc (2).pdf")), 2);
+    EXPECT_EQ(pdfPages(d.desktop("MultiDoc (2).pdf")), 2);
     EXPECT_EQ(d.dir.read("victim.txt"), "keep");
     if (link) EXPECT_TRUE(fs::is_symlink(d.desktop("MultiDoc.ps")));
     else EXPECT_EQ(d.dir.read("home/Desktop/multidoc.ps"), "mine");
@@ -174,7 +168,7 @@ TEST(MultiDocEndToEnd, AJobGhostscriptRejectsGoesToTheUserAndTheNextCollectionWo
   d.printCollected(pagesOf(3, 3), 1);
   d.multiDoc("off");
   ASSERT_TRUE(d.collectionDone("MultiDoc.pdf", 1)) << d.err();
-  EXPECT_EQ(pages(d.desktop("MultiDoc.pdf")), 3);
+  EXPECT_EQ(pdfPages(d.desktop("MultiDoc.pdf")), 3);
 }
 
 TEST(MultiDocEndToEnd, TheControlChannelSaysWhatWentWrong) {

@@ -21,9 +21,10 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
 
   std::set<std::string> entries;
   for (const auto& e : fs::directory_iterator(dist)) entries.insert(e.path().filename().string());
-  EXPECT_EQ(entries, (std::set<std::string>{"Tolvane", "TolvaneA", "site", "tolvane-print", "tolvane-registry",
-                                            "tolvane-screenshots"}));
-  for (const char* program : {"Tolvane", "TolvaneA", "tolvane-print", "tolvane-registry", "tolvane-screenshots"}) {
+  EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "site", "tolvane-print",
+                                            "tolvane-registry", "tolvane-screenshots"}));
+  for (const char* program :
+       {"Setup", "Tolvane", "TolvaneA", "tolvane-print", "tolvane-registry", "tolvane-screenshots"}) {
     EXPECT_TRUE(fs::is_regular_file(dist + program)) << program;
     EXPECT_EQ(::access((dist + program).c_str(), X_OK), 0) << program << " is not executable";
   }

@@ -1,0 +1,133 @@
+// The installation: the programs copied into the installation folder, the
+// registry entries and the desktop's files written, Ghostscript checked, the
+// assistant started, and the port and the printer created, or the user
+// guided through creating them.
+#include "Printer2.h"
+#include "PrinterAdd1.h"
+#include "Registration.h"
+#include "Setup.h"
+#include "base/TextCase.h"
+#include "converter/GhostscriptLocator.h"
+
+namespace tolvane {
+
+namespace {
+
+const std::string kPrinterName = "Tolvane";
+
+// Deletes the file only when it is the stop sentinel.
+void removeStopSentinel(const Files& files, const std::string& path) {
+  auto found = files.resolve(path);
+  if (found && holdsStopSentinel(files, *found)) files.remove(*found);
+}
+
+}  // namespace
+
+void Setup::Install() {
+  // From here on a failing step is ignored and the flow goes on.
+  programFiles_ = s_.win.ProgramFilesDir();
+  installDir_ = joinPath(programFiles_, kInstallFolderName);
+  s_.files.makeDirectories(installDir_);
+  if (s_.files.exists(inInstallDir("TolvaneA"))) {
+    // An earlier installation, whose assistant may run: stop it and remove
+    // its file.
+    s_.beep();
+    if (Status handed = handOverStopSentinel(); !handed)
+      s_.diagnostics.say("the assistant could not be asked to stop: " + handed.failure().text());
+    s_.clock.sleep(kStopWaitMs);
+    waitForAssistantToEnd();
+    s_.beep();
+    s_.files.remove(inInstallDir("TolvaneA"));
+    s_.clock.sleep(kAfterDeleteWaitMs);
+    s_.beep();
+  }
+  // Only the stop sentinel goes: a print job waits for the new assistant.
+  removeStopSentinel(s_.files, inInstallDir(kSpoolFileName));
+  removeStopSentinel(s_.files, inInstallDir(kStep1FileName));
+  copyPrograms();
+  s_.files.remove(inInstallDir("Dieser Ordner kann gelöscht werden.txt"));
+  // The Windows programs needed a shared run-time library in the system
+  // folder; these need nothing beyond Debian's packages.
+  writeRegistryEntries();
+  writeDesktopFiles();
+  if (!ghostscriptFound()) {
+    message(s_.texts(Text::GhostscriptMissing), s_.texts(Text::ConverterTitle), Icon::Information);
+    s_.showDownloadWindow();
+    return end(kSetupNoGhostscript);
+  }
+  if (!s_.files.isFile(inInstallDir("TolvaneA")))
+    message(assistantPath() + " nicht gefunden", kSetupCaption, Icon::None);
+  startAssistant();
+  bool automaticPrinter = true;
+  if (!makePort(automaticPrinter)) return;
+  if (automaticPrinter && !addPrinter(automaticPrinter)) return;
+  if (!automaticPrinter) s_.showForm2();
+  message(s_.texts(Text::SetupDone), s_.texts(Text::SetupTitle), Icon::Information);
+  end(kSetupOk);
+}
+
+void Setup::writeRegistryEntries() {
+  for (const RegistryEntry& e : registryEntries(installDir_))
+    if (!s_.registry.RegWriteString(e.root, e.key, e.valueName, e.data))
+      s_.diagnostics.say("the registry entry " + e.root + "\\" + e.key + " could not be written");
+}
+
+// Ghostscript counts as found only where a file stands at the path found.
+bool Setup::ghostscriptFound() {
+  std::string gs = FindGhostscript(s_.registry, s_.processes, s_.files);
+  return !gs.empty() && gs != kNichtGefunden && s_.files.isFile(gs);
+}
+
+// Started detached, so that the assistant outlives Setup.
+void Setup::startAssistant() {
+  if (Status started = s_.processes.startDetached({assistantPath()}); !started)
+    s_.diagnostics.say("the assistant could not be started: " + started.failure().text());
+}
+
+std::string Setup::portName() const { return joinPath(programFiles_, "Tolvane/Tolvane.ps"); }
+
+// The port, by the spooler or by the user. False when the program ended.
+bool Setup::makePort(bool& automaticPrinter) {
+  if (PortExists(s_.spooler)) return true;
+  if (lowerText(s_.env.get("os")) != "windows_nt") {
+    // The old-Windows route: the user adds the port, and then the printer.
+    automaticPrinter = false;
+    if (s_.showMakePort1() != MakePortOutcome::Cancelled) return true;
+    end(kSetupCancelled);
+    return false;
+  }
+  if (CreatePort(s_.spooler, portName())) return true;
+  while (!PortExists(s_.spooler)) {
+    MakePortOutcome outcome = s_.showMakePort1();
+    if (outcome == MakePortOutcome::Cancelled) {
+      end(kSetupCancelled);
+      return false;
+    }
+    // Unattended nobody can add the port: the loop would never end.
+    if (outcome == MakePortOutcome::Unanswered) {
+      s_.diagnostics.say("the port " + portName() + " is missing and nobody could add it");
+      break;
+    }
+  }
+  return true;
+}
+
+// The printer, unless one is there. False when the program ended.
+bool Setup::addPrinter(bool& automaticPrinter) {
+  bool ended = false;
+  bool present = PrinterExists(s_.spooler, [this, &ended](int code) {
+    ended = true;
+    end(code);
+  });
+  if (ended) return false;
+  if (present) {
+    message(s_.texts(Text::PrinterExists), s_.texts(Text::SetupTitle), Icon::Information);
+    return true;
+  }
+  for (const std::string& driver : kPrinterDrivers)
+    if (CreatePrinter(s_.spooler, kPrinterName, driver, portName(), "", s_.texts(Text::MakePdfFile))) return true;
+  automaticPrinter = false;
+  return true;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,103 @@
+// The removal: after one question, the registration, the converter and the
+// autostart entries go, the running assistant is stopped, and its file and
+// the spool files go. What the user printed and nobody took up is kept.
+#include "Registration.h"
+#include "Setup.h"
+#include "assistant/Desktop.h"
+#include "assistant/TitleRule.h"
+#include "common/LineReader.h"
+
+namespace tolvane {
+
+namespace {
+
+// Moves a job into the output folder under the name its title gives, with a
+// number where that name or its PDF's is taken, never over a file; its new
+// path.
+Result<std::string> moveToOutputFolder(SetupServices& s, const std::string& installDir, const std::string& path) {
+  LineReader in(s.files, path);
+  auto title = findTitleLine(in);
+  in.close();
+  if (!title) return failure("move", path, 0, "the print job has no title");
+  const std::string outputDir = outputDirFor(s.registry, s.env, installDir);
+  if (!s.files.isDirectory(outputDir)) return failure("move", path, ENOENT, "no folder " + outputDir);
+  const std::string jobName = safeJobName(jobNameFromTitleLine(*title));
+  const std::string stem = jobName.substr(0, jobName.size() - 3);
+  for (int n = 1; n < 10000; ++n) {
+    const std::string target = joinPath(outputDir, numberedJobName(stem, n));
+    if (s.files.exists(target) || s.files.exists(target.substr(0, target.size() - 3) + ".pdf")) continue;
+    Status moved = s.files.rename(path, target);
+    if (moved) return target;
+    if (moved.failure().errorNumber != EEXIST) return moved.failure();
+  }
+  return failure("move", path, EEXIST, "no free name in " + outputDir);
+}
+
+}  // namespace
+
+void Setup::Remove() {
+  programFiles_ = s_.win.ProgramFilesDir();
+  installDir_ = joinPath(programFiles_, kInstallFolderName);
+  Button answer = s_.boxes.show(
+      {s_.texts(Text::ReallyRemove), s_.texts(Text::RemoveTitle), Icon::Error, Buttons::YesNoCancel, 2});
+  if (answer != Button::Yes) return end(kSetupCancelled);
+  // Settled here for the rest of the removal: failures are ignored unless
+  // the association's command key is there with an empty command.
+  ignoreFailures_ = !s_.registry.RegRead("HKCR", kCommandKey, "").empty();
+  if (ignoreFailures_) removeRegistration();
+  if (!removalStep(handOverStopSentinel(), "der Tolvane Assistent konnte nicht zum Beenden aufgefordert werden"))
+    return;
+  s_.clock.sleep(kStopWaitMs);
+  waitForAssistantToEnd();
+  if (!removalStep(s_.files.remove(inInstallDir("TolvaneA")), "der Tolvane Assistent konnte nicht gelöscht werden"))
+    return;
+  for (const std::string& name : {kSpoolFileName, kStep1FileName})
+    if (!removalStep(clearSpoolFile(name), inInstallDir(name) + " konnte nicht entfernt werden")) return;
+  message(s_.texts(Text::Removed), "Tolvane", Icon::Information);
+  Button restart =
+      s_.boxes.show({s_.texts(Text::RestartAnyway), s_.texts(Text::RestartTitle), Icon::Question, Buttons::YesNo, 0});
+  if (restart == Button::Yes) s_.win.RestartWindows(true, false);
+  end(kSetupOk);
+}
+
+// True when the removal goes on. Where failures are not ignored, the first
+// one ends it with a message that says what failed.
+bool Setup::removalStep(const Status& status, const std::string& what) {
+  if (status || ignoreFailures_) return true;
+  message("Die Entfernung von Tolvane wurde abgebrochen: " + what + ".\r(" + status.failure().text() + ")",
+          s_.texts(Text::RemoveTitle), Icon::Error);
+  end(kSetupFailed);
+  return false;
+}
+
+// The uninstall entry, the association and the desktop's files for it, the
+// converter, and the assistant's autostart entries.
+void Setup::removeRegistration() {
+  for (const auto& [root, key] : registrationKeys()) s_.registry.RegDelete(root, key, "");
+  removeAssociationFiles();
+  s_.files.remove(inInstallDir("Tolvane"));
+  removeAutostartEntries();
+}
+
+// The stop sentinel is deleted; a print job is moved to the output folder.
+Status Setup::clearSpoolFile(const std::string& name) {
+  const std::string path = inInstallDir(name);
+  auto found = s_.files.resolve(path);
+  if (!found) return failure("delete", path, ENOENT);
+  if (holdsStopSentinel(s_.files, *found)) return s_.files.remove(*found);
+  return rescueJob(*found);
+}
+
+// A job that was printed but never taken up goes where the assistant would
+// have put it. Where that can't be, it stays in place.
+Status Setup::rescueJob(const std::string& path) {
+  Result<std::string> moved = moveToOutputFolder(s_, installDir_, path);
+  if (!moved) {
+    s_.diagnostics.say("the print job " + path + " stays where it is: " + moved.failure().text());
+    return moved.failure();
+  }
+  s_.diagnostics.say("the print job " + path + " that no assistant took up was moved to " + *moved);
+  return Status::done();
+}
+
+}  // namespace tolvane

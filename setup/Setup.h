@@ -1,0 +1,113 @@
+#pragma once
+// Setup: installs Tolvane for the user who runs it ("setup" on the command
+// line) and removes it again (any other command line, as the installed copy
+// "uninstall" is started). The flows work on the services they are given, so
+// that tests run them on fakes and the virtual clock; windows are shown
+// through the functions below, which the program fills with its Qt windows.
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "MakePortOutcome.h"
+#include "base/Result.h"
+#include "common/FlowServices.h"
+#include "common/Layout.h"
+#include "platform/SpoolFolder.h"
+#include "platform/Spooler.h"
+#include "platform/UserFolders.h"
+
+namespace tolvane {
+
+// How Setup ends: 0 when its flow ran to its end.
+enum SetupExit { kSetupOk = 0, kSetupFailed = 1, kSetupNoGhostscript = 2, kSetupCancelled = 3 };
+
+// The caption of Setup's main window, which the message of a missing
+// assistant carries.
+inline const std::string kSetupCaption = "Tolvane Setup";
+
+// The waits of the flows, in milliseconds.
+inline constexpr int kStopWaitMs = 3000;         // after the stop request, as the assistant may sit in its poll
+inline constexpr int kAfterDeleteWaitMs = 300;   // after the old assistant's file is deleted
+inline constexpr int kHandOverBoundMs = 10000;   // for the spool file to be free for the stop request
+inline constexpr int kAssistantEndBoundMs = 10000;  // for the old assistant to end after the stop wait
+inline constexpr int kAssistantPollMs = 250;
+
+struct SetupServices : FlowServices {
+  Spooler& spooler;
+  UserFolders folders;
+  std::string currentDir;  // where Setup started: the programs to install, and Drucker.txt
+  std::function<void()> beep = [] {};
+  std::function<void()> showDownloadWindow = [] {};  // modal
+  std::function<MakePortOutcome()> showMakePort1 = [] { return MakePortOutcome::Unanswered; };  // modal
+  std::function<void()> showForm2 = [] {};                                                      // modal
+  // Whether an assistant of this user runs (its single-instance lock is
+  // held); a failure when that can't be told.
+  std::function<Result<bool>()> assistantRuns = [] { return Result<bool>(false); };
+  // The spool folder at a path, as a printer port writes to it.
+  std::function<Result<std::unique_ptr<SpoolFolder>>(const std::string&)> openSpoolFolder =
+      [](const std::string& path) -> Result<std::unique_ptr<SpoolFolder>> {
+    return failure("open the spool folder", path, ENOSYS);
+  };
+  // Where the desktop looks for autostart entries of all users.
+  std::string systemAutostartDir = "/etc/xdg/autostart";
+  // Ends the program at once. Each program and each test says how: there is
+  // no default that could end a test binary.
+  std::function<void(int)> end = nullptr;
+};
+
+// Whether the file is the stop sentinel by the assistant's rule (its title
+// line), and stayed the same file while it was read.
+bool holdsStopSentinel(const Files& files, const std::string& path);
+
+// The start-up rule: exactly "setup" installs; anything else removes.
+bool isInstallCommand(const std::string& commandLine);
+
+class Setup {
+ public:
+  explicit Setup(SetupServices services);
+
+  // Loads the texts and runs Install or Remove; both end the program.
+  void startUp(const std::string& commandLine);
+  void Install();
+  void Remove();
+
+ private:
+  // Install's parts (Install.cpp, InstallFiles.cpp).
+  void copyPrograms();
+  void copyFolder(const std::string& from, const std::string& to, int depth);
+  void writeRegistryEntries();
+  bool ghostscriptFound();
+  void startAssistant();
+  bool makePort(bool& automaticPrinter);  // false when the program ended
+  bool addPrinter(bool& automaticPrinter);
+  std::string portName() const;
+
+  // Removal's parts (Remove.cpp).
+  bool removalStep(const Status& status, const std::string& what);
+  void removeRegistration();
+  Status clearSpoolFile(const std::string& name);
+  Status rescueJob(const std::string& path);
+
+  // Stopping the assistant (StopAssistant.cpp).
+  Status handOverStopSentinel();
+  void waitForAssistantToEnd();
+
+  // The desktop's side (SetupDesktop.cpp).
+  void writeDesktopFiles();
+  void writeFile(const std::string& path, const std::string& bytes);
+  void removeAssociationFiles();
+  void removeAutostartEntries();
+  void updateMimeDatabase();
+
+  std::string inInstallDir(const std::string& name) const { return joinPath(installDir_, name); }
+  std::string assistantPath() const;
+  void message(const std::string& text, const std::string& title, Icon icon);
+  void end(int code);
+
+  SetupServices s_;
+  std::string programFiles_, installDir_;
+  bool ignoreFailures_ = true;
+};
+
+}  // namespace tolvane

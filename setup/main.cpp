@@ -1,0 +1,79 @@
+// Setup: "Setup setup" installs Tolvane for the user who runs it, from the
+// folder that holds this program (the distribution folder); any other
+// command line removes it, as the installed copy "uninstall" does.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+
+#include "Setup.h"
+#include "base/CommandLine.h"
+#include "common/ProgramServices.h"
+#include "common/RegistrySpooler.h"
+#include "common/gui/GsDownload2.h"
+#include "gui/ManualWindows.h"
+#include "platform/linux/GuiStartup.h"
+#include "platform/linux/LinuxSpoolFolder.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/SystemUserFolders.h"
+
+using namespace tolvane;
+
+namespace {
+
+// Whether the assistant of this user runs: it holds its single-instance
+// lock for as long as it lives.
+Result<bool> assistantRuns() {
+  Result<std::string> folder = privateRuntimeFolder();
+  if (!folder) return folder.failure();
+  auto lock = SingleInstanceLock::acquire(joinPath(*folder, "TolvaneA.lock"));
+  if (!lock) return lock.failure();
+  return *lock == nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string commandLine = joinArguments(std::vector<std::string>(argv + 1, argv + argc));
+  GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
+  prepareQtPlatform(mode, SystemEnvironment::fromProcess());
+  QApplication app(argc, argv);
+
+  ProgramServices p(mode.unattended);
+  auto boxes = makeMessageBoxes(mode);
+  RegistrySpooler spooler(p.store, portNameAsker(p.diagnostics, mode.unattended));
+  // The programs to install, and Drucker.txt, lie beside this program.
+  std::string here = QCoreApplication::applicationDirPath().toStdString();
+
+  SetupServices s{{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win, p.diagnostics},
+                  spooler,
+                  p.folders,
+                  here};
+  s.beep = [] { QApplication::beep(); };
+  s.showDownloadWindow = [&] {
+    if (mode.unattended) {
+      p.diagnostics.say(std::string("Ghostscript download: ") + GsLinks::projectPage +
+                        " (on Debian: apt-get install ghostscript)");
+      return;
+    }
+    GsDownload2 dialog(p.texts, [&](const std::string& address) { p.win.ShellOpen(address, SW_SHOWNORMAL, "open"); });
+    dialog.exec();
+  };
+  s.showMakePort1 = [&] {
+    std::string port = joinPath(p.win.ProgramFilesDir(), "Tolvane/Tolvane.ps");
+    return showMakePort1(spooler, *boxes, p.texts, p.diagnostics, port, mode.unattended);
+  };
+  s.showForm2 = [&] { showForm2(p.files, p.texts, p.diagnostics, here, mode.unattended); };
+  s.assistantRuns = assistantRuns;
+  s.openSpoolFolder = [&](const std::string& path) -> Result<std::unique_ptr<SpoolFolder>> {
+    auto folder = LinuxSpoolFolder::open(path, p.clock);
+    if (!folder) return folder.failure();
+    return std::unique_ptr<SpoolFolder>(std::move(*folder));
+  };
+  s.end = [](int code) {
+    std::cout.flush();
+    std::exit(code);
+  };
+  Setup setup(s);
+  setup.startUp(commandLine);
+  return 0;
+}

@@ -6,11 +6,13 @@
 #include <iostream>
 
 #include "Setup.h"
+#include "SpoolerChoice.h"
 #include "base/CommandLine.h"
 #include "common/ProgramServices.h"
 #include "common/RegistrySpooler.h"
 #include "common/gui/GsDownload2.h"
 #include "gui/ManualWindows.h"
+#include "platform/linux/CupsSpooler.h"
 #include "platform/linux/GuiStartup.h"
 #include "platform/linux/LinuxSpoolFolder.h"
 #include "platform/linux/SingleInstance.h"
@@ -40,7 +42,15 @@ int main(int argc, char** argv) {
 
   ProgramServices p(mode.unattended);
   auto boxes = makeMessageBoxes(mode);
-  RegistrySpooler spooler(p.store, portNameAsker(p.diagnostics, mode.unattended));
+  RegistrySpooler userStore(p.store, portNameAsker(p.diagnostics, mode.unattended));
+  // With CUPS the queue is the machine's; the port and the printer's record
+  // stay in the user's store, where the backend looks for them.
+  CupsSpooler cups(userStore, p.diagnostics);
+  std::optional<SpoolerForm> form = spoolerFormFor(p.env.get(kSpoolerVariable));
+  if (!form)
+    p.diagnostics.say(kSpoolerVariable + "=" + p.env.get(kSpoolerVariable) +
+                      " names no spooler (\"embedded\" or \"cups\"); Setup uses the embedded one");
+  Spooler& spooler = form == SpoolerForm::Cups ? static_cast<Spooler&>(cups) : userStore;
   // The programs to install, and Drucker.txt, lie beside this program.
   std::string here = QCoreApplication::applicationDirPath().toStdString();
 

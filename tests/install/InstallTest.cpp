@@ -21,8 +21,10 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
 
   std::set<std::string> entries;
   for (const auto& e : fs::directory_iterator(dist)) entries.insert(e.path().filename().string());
-  EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "site", "tolvane-print",
-                                            "tolvane-registry", "tolvane-screenshots"}));
+  EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "cups", "site",
+                                            "tolvane-print", "tolvane-registry", "tolvane-screenshots"}));
+  // The CUPS policy block that Drucker.txt tells the administrator to add.
+  EXPECT_TRUE(fs::is_regular_file(dist + "cups/tolvane-policy.conf"));
   for (const char* program :
        {"Setup", "Tolvane", "TolvaneA", "tolvane-print", "tolvane-registry", "tolvane-screenshots"}) {
     EXPECT_TRUE(fs::is_regular_file(dist + program)) << program;

@@ -1,0 +1,39 @@
+#pragma once
+// The spooler as CUPS: printers are the scheduler's local queues, and adding
+// one makes a queue on the Tolvane device. Ports stay each user's own, in
+// the store of the spooler it is given (the embedded one), and so does a
+// record of the printer with its port, which the backend reads to find the
+// user's port by the queue's name.
+#include <string>
+
+#include "platform/Diagnostics.h"
+#include "platform/Spooler.h"
+
+namespace tolvane {
+
+class CupsSpooler : public Spooler {
+ public:
+  // userStore keeps the ports and the printer records; the scheduler is the
+  // one CUPS_SERVER or the client configuration names, the default otherwise.
+  CupsSpooler(Spooler& userStore, Diagnostics& diagnostics, std::string papersizeFile = "/etc/papersize");
+
+  Result<std::vector<PortEntry>> ports(const std::string& serverName) override;
+  // The local queues: name, the device URI as port, make and model as
+  // driver, the description as comment. No scheduler: no queues.
+  Result<std::vector<PrinterEntry>> printers() override;
+  Status addPort(const std::string& portName, const std::string& monitorName) override;
+  Status addPortByDialog(const std::string& monitorName) override;
+  // Makes the queue with the generic PostScript PPD, whatever driver is
+  // named, and then records the printer in the user's store. Fails with
+  // EACCES where the user may not add printers, ENOENT where no scheduler
+  // answers or the port is not in the user's store, EINVAL for a name CUPS
+  // refuses or another server; nothing is recorded then.
+  Status addPrinter(const NewPrinter& printer) override;
+
+ private:
+  Spooler& userStore_;
+  Diagnostics& diagnostics_;
+  std::string papersizeFile_;
+};
+
+}  // namespace tolvane

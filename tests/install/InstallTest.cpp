@@ -21,8 +21,8 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
 
   std::set<std::string> entries;
   for (const auto& e : fs::directory_iterator(dist)) entries.insert(e.path().filename().string());
-  EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "site", "tolvane-print",
-                                            "tolvane-registry", "tolvane-screenshots"}));
+  EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "cups", "site",
+                                            "tolvane-print", "tolvane-registry", "tolvane-screenshots"}));
   for (const char* program :
        {"Setup", "Tolvane", "TolvaneA", "tolvane-print", "tolvane-registry", "tolvane-screenshots"}) {
     EXPECT_TRUE(fs::is_regular_file(dist + program)) << program;
@@ -33,6 +33,15 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
     ASSERT_TRUE(fs::is_regular_file(dist + "site/" + page)) << page;
     EXPECT_EQ(fs::file_size(dist + "site/" + page), fs::file_size(source)) << page;
   }
+
+  // The CUPS backend lands in the distribution folder only: the test install
+  // leaves the system's backend folder alone.
+  const std::string backend = dist + "cups/tolvane";
+  ASSERT_TRUE(fs::is_regular_file(backend));
+  auto devices = runProgram({backend}, {}, 30);
+  EXPECT_EQ(devices.exitStatus, 0) << devices.err;
+  EXPECT_EQ(devices.out, "direct tolvane:/ \"Tolvane\" \"Tolvane PDF\"\n");
+  EXPECT_EQ(installed.out.find("/usr/lib/cups/backend"), std::string::npos) << installed.out;
 
   auto r = runProgram({dist + "tolvane-registry", "path"}, {{"TOLVANE_REGISTRY", "/srv/store.reg"}}, 30);
   EXPECT_EQ(r.exitStatus, 0) << r.err;

@@ -1,6 +1,7 @@
 #include "LinuxSpoolFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,6 +99,11 @@ Result<std::unique_ptr<LinuxSpoolFolder>> LinuxSpoolFolder::open(const std::stri
 }
 
 LinuxSpoolFolder::~LinuxSpoolFolder() { ::close(dirFd_); }
+
+bool LinuxSpoolFolder::ownedBy(unsigned uid) const {
+  struct stat st {};
+  return ::fstat(dirFd_, &st) == 0 && st.st_uid == uid;
+}
 
 Result<std::unique_ptr<QueueTicket>> LinuxSpoolFolder::takeTicket() {
   const std::string queue = joinPath(path_, kQueueFileName);

@@ -22,6 +22,8 @@ class LinuxSpoolFolder : public SpoolFolder {
   const std::string& path() const override { return path_; }
   Result<std::unique_ptr<QueueTicket>> takeTicket() override;
   Result<std::unique_ptr<PendingJob>> newJob() override;
+  // Whether the folder that was opened belongs to that user.
+  bool ownedBy(unsigned uid) const;
 
   static inline const std::string kQueueFileName = ".tolvane-queue";
   static inline const std::string kHiddenJobPrefix = ".tolvane-job-";

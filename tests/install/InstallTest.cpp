@@ -36,6 +36,15 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
     EXPECT_EQ(fs::file_size(dist + "site/" + page), fs::file_size(source)) << page;
   }
 
+  // The CUPS backend lands in the distribution folder only: the test install
+  // leaves the system's backend folder alone.
+  const std::string backend = dist + "cups/tolvane";
+  ASSERT_TRUE(fs::is_regular_file(backend));
+  auto devices = runProgram({backend}, {}, 30);
+  EXPECT_EQ(devices.exitStatus, 0) << devices.err;
+  EXPECT_EQ(devices.out, "direct tolvane:/ \"Tolvane\" \"Tolvane PDF\"\n");
+  EXPECT_EQ(installed.out.find("/usr/lib/cups/backend"), std::string::npos) << installed.out;
+
   auto r = runProgram({dist + "tolvane-registry", "path"}, {{"TOLVANE_REGISTRY", "/srv/store.reg"}}, 30);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.out, "/srv/store.reg\n") << "an installed program runs from there";

@@ -1,0 +1,92 @@
+#include "CupsTitle.h"
+
+#include <QString>
+
+namespace tolvane {
+
+namespace {
+
+const std::string kTitleTag = "%%Title:";
+
+std::string trim(const std::string& s) {
+  auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+char escaped(char c) {
+  switch (c) {
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    default: return c;
+  }
+}
+
+// The inside of a PostScript string with its escapes resolved. Parentheses
+// inside, balanced or not, are the title's own.
+std::string unescape(const std::string& inner) {
+  std::string out;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    if (inner[i] != '\\' || i + 1 == inner.size()) {
+      out += inner[i];
+      continue;
+    }
+    char c = inner[++i];
+    if (c >= '0' && c <= '7') {
+      int value = 0;
+      for (int n = 0; n < 3 && i < inner.size() && inner[i] >= '0' && inner[i] <= '7'; ++n, ++i)
+        value = value * 8 + (inner[i] - '0');
+      --i;
+      out += static_cast<char>(value & 0xFF);
+    } else if (c != '\n') {
+      out += escaped(c);
+    }
+  }
+  return out;
+}
+
+std::string cleaned(const std::string& bytes) {
+  std::string text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return trim(text);
+}
+
+}  // namespace
+
+std::string decodeTitle(const std::string& value) {
+  std::string v = trim(value);
+  if (v.size() < 2 || v.front() != '(') return cleaned(v);
+  std::string inner = v.substr(1);
+  // The closing parenthesis is the last character; an escaped one is the title's.
+  if (inner.back() == ')' && !(inner.size() >= 2 && inner[inner.size() - 2] == '\\' &&
+                               (inner.size() < 3 || inner[inner.size() - 3] != '\\')))
+    inner.pop_back();
+  return cleaned(unescape(inner));
+}
+
+bool isPlaceholderTitle(const std::string& title) {
+  return title.empty() || title == "(stdin)" || title == "Untitled" || title == "(Untitled)";
+}
+
+std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options) {
+  std::string title = decodeTitle(value);
+  if (!isPlaceholderTitle(title)) return title;
+  auto supplied = options.find("document-name-supplied");
+  if (supplied == options.end()) return title;
+  std::string name = cleaned(supplied->second);
+  return isPlaceholderTitle(name) ? title : name;
+}
+
+std::string rewriteTitleLine(const std::string& line, const std::map<std::string, std::string>& options) {
+  if (line.compare(0, kTitleTag.size(), kTitleTag) != 0) return line;
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
+  std::string value = line.substr(kTitleTag.size(), end - kTitleTag.size());
+  return kTitleTag + " " + chooseTitle(value, options) + line.substr(end);
+}
+
+}  // namespace tolvane

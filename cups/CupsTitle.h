@@ -1,0 +1,29 @@
+#pragma once
+// The title line of a job as CUPS's filters write it, made into the bare
+// title that the assistant names the PDF after.
+#include <map>
+#include <string>
+
+namespace tolvane {
+
+// The title from a %%Title: value. A PostScript string "(…)" loses its
+// outer parentheses and its escapes (octal bytes, \n \t \\ \( \) …); a
+// value that is no such string (a document's own title) stays as it is.
+// The result is valid UTF-8 (bytes that are not become U+FFFD) without
+// control characters (they become blanks), trimmed.
+std::string decodeTitle(const std::string& value);
+
+// Whether a decoded title says nothing about the document: empty, "(stdin)"
+// from a pipe, "Untitled" from an office suite printing headless.
+bool isPlaceholderTitle(const std::string& title);
+
+// The title the job gets: the decoded title, or instead of a placeholder the
+// document's name as it was submitted (option document-name-supplied),
+// where CUPS knows one.
+std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options);
+
+// The header line rewritten: "%%Title: " and the chosen title, with the
+// line's own ending; any other line unchanged.
+std::string rewriteTitleLine(const std::string& line, const std::map<std::string, std::string>& options);
+
+}  // namespace tolvane

@@ -1,0 +1,73 @@
+#include "HandOver.h"
+
+#include "CupsOptions.h"
+#include "TitleFilter.h"
+#include "base/TextCase.h"
+#include "common/PrinterPort.h"
+#include "common/RegistrySpooler.h"
+
+namespace tolvane {
+
+namespace {
+
+const std::string kPortMark = "tolvane/tolvane.ps";
+
+bool endsWithMark(const std::string& port) {
+  std::string lower = lowerText(port);
+  return lower.size() >= kPortMark.size() && lower.compare(lower.size() - kPortMark.size(), kPortMark.size(), kPortMark) == 0;
+}
+
+BackendStatus refuse(Diagnostics& log, const std::string& message, const std::string& detail) {
+  log.say("DEBUG: " + detail);
+  log.say("ERROR: " + message);
+  return kBackendCancel;
+}
+
+}  // namespace
+
+std::string findUserPort(Registry& store, const std::string& queue, std::string& problem) {
+  RegistrySpooler spooler(store);
+  if (auto printer = findPrinter(spooler, queue)) return printer->port;
+  auto ports = spooler.ports("");
+  if (!ports) {
+    problem = ports.failure().text();
+    return {};
+  }
+  for (const PortEntry& port : *ports)
+    if (endsWithMark(port.PortName)) return port.PortName;
+  problem = "no printer \"" + queue + "\" and no Tolvane port in the registry store";
+  return {};
+}
+
+BackendStatus handOver(Registry& store, const HandOverJob& job, const SpoolFolderOpener& open, Clock& clock,
+                       Diagnostics& log, HandOverLimits limits) {
+  const std::string notSetUp = "Tolvane is not set up for this user; the job was cancelled";
+  std::string problem;
+  std::string port = findUserPort(store, job.queue, problem);
+  if (port.empty()) return refuse(log, notSetUp, problem);
+  auto target = portFile(port);
+  if (!target) return refuse(log, notSetUp, "the port \"" + port + "\" is no file path");
+  auto folder = open(target->folder);
+  if (!folder) return refuse(log, notSetUp, "no spool folder: " + folder.failure().text());
+
+  TitleFilter filter(*job.data->rdbuf(), parseCupsOptions(job.options));
+  std::istream in(&filter);
+  SpoolPort spoolPort(**folder, clock, target->fileName);
+  Delivery delivery = spoolPort.deliver(in, limits.busyWaitMs, nullptr, limits.pollMs);
+  switch (delivery) {
+    case Delivery::Delivered:
+      if (!spoolPort.problem().empty()) log.say("DEBUG: " + spoolPort.problem());
+      log.say("INFO: The job went to the user's Tolvane printer");
+      break;
+    case Delivery::WriteFailed:
+      refuse(log, "The job could not be written for Tolvane; it was cancelled", spoolPort.problem());
+      break;
+    case Delivery::TimedOut:
+      log.say("DEBUG: " + target->folder + ": the spool file stayed busy");
+      log.say("ERROR: The user's Tolvane assistant is not taking jobs (is it running?); the job is held");
+      break;
+  }
+  return statusOf(delivery);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,43 @@
+#pragma once
+// The backend's work as the job's user: find that user's Tolvane port in
+// their registry store, and hand the job to it as the print command does,
+// with the title line made readable. Every outcome says one INFO: or ERROR:
+// line, which every user of the queue sees, so it names no path and no
+// title; the details go to DEBUG: lines.
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "BackendStatus.h"
+#include "platform/Clock.h"
+#include "platform/Diagnostics.h"
+#include "platform/Registry.h"
+#include "platform/SpoolFolder.h"
+
+namespace tolvane {
+
+// Opens the folder of the user's port: without following a link in its
+// place, and only when it belongs to the user.
+using SpoolFolderOpener = std::function<Result<std::unique_ptr<SpoolFolder>>(const std::string& folder)>;
+
+struct HandOverJob {
+  std::string queue;    // the CUPS queue ($PRINTER): the user's printer of that name wins
+  std::string options;  // argv[5]
+  std::istream* data = nullptr;
+};
+
+struct HandOverLimits {
+  int busyWaitMs = 5000;  // how long the spool file may stay busy before the job is held
+  int pollMs = 100;
+};
+
+// The user's port: the port of their printer named as the queue (any
+// case), else the first of their ports whose name ends, in any case, with
+// "tolvane/tolvane.ps". Empty when there is none.
+std::string findUserPort(Registry& store, const std::string& queue, std::string& problem);
+
+BackendStatus handOver(Registry& store, const HandOverJob& job, const SpoolFolderOpener& open, Clock& clock,
+                       Diagnostics& log, HandOverLimits limits = {});
+
+}  // namespace tolvane

@@ -1,0 +1,152 @@
+// The backend's pure parts: its command line, the job options, the titles
+// CUPS writes and the title line rewritten in a job, its exit statuses.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cups/BackendArguments.h"
+#include "cups/BackendStatus.h"
+#include "cups/CupsOptions.h"
+#include "cups/CupsTitle.h"
+#include "cups/TitleFilter.h"
+
+using namespace tolvane;
+
+namespace {
+
+TEST(BackendArguments, NoArgumentsListsTheDevice) {
+  auto a = parseBackendArguments({});
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->listDevices);
+  EXPECT_EQ(kDeviceLine, "direct tolvane:/ \"Tolvane\" \"Tolvane PDF\"");
+}
+
+TEST(BackendArguments, JobFromStandardInputOrFile) {
+  auto in = parseBackendArguments({"12", "anna", "t", "1", "a=b"});
+  ASSERT_TRUE(in);
+  EXPECT_FALSE(in->listDevices);
+  EXPECT_EQ(in->job.jobId, "12");
+  EXPECT_EQ(in->job.user, "anna");
+  EXPECT_EQ(in->job.options, "a=b");
+  EXPECT_EQ(in->job.file, "");
+  auto file = parseBackendArguments({"12", "anna", "t", "1", "", "/var/spool/cups/d00012-001"});
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->job.file, "/var/spool/cups/d00012-001");
+}
+
+TEST(BackendArguments, OtherCountsAndNoUserAreRefused) {
+  EXPECT_FALSE(parseBackendArguments({"1"}));
+  EXPECT_FALSE(parseBackendArguments({"1", "anna", "t", "1"}));
+  EXPECT_FALSE(parseBackendArguments({"1", "anna", "t", "1", "", "f", "extra"}));
+  EXPECT_FALSE(parseBackendArguments({"1", "", "t", "1", ""}));
+}
+
+TEST(CupsOptions, NamesValuesQuotesAndEscapes) {
+  auto o = parseCupsOptions(
+      "job-uuid=urn:uuid:1 document-name-supplied='Grüße (Q3).pdf' b=\"x\\\"y\" c=a\\ b flag "
+      "col={media-size={x-dimension=21000}} d= job-originating-host-name=localhost");
+  EXPECT_EQ(o["job-uuid"], "urn:uuid:1");
+  EXPECT_EQ(o["document-name-supplied"], "Grüße (Q3).pdf");
+  EXPECT_EQ(o["b"], "x\"y");
+  EXPECT_EQ(o["c"], "a b");
+  EXPECT_TRUE(o.count("flag"));
+  EXPECT_EQ(o["flag"], "");
+  EXPECT_EQ(o["col"], "{media-size={x-dimension=21000}}");
+  EXPECT_EQ(o["d"], "");
+  EXPECT_EQ(o["job-originating-host-name"], "localhost");
+  EXPECT_EQ(o.size(), 8u);
+}
+
+TEST(CupsOptions, EmptyAndBlankTextHoldNothing) {
+  EXPECT_TRUE(parseCupsOptions("").empty());
+  EXPECT_TRUE(parseCupsOptions("   \t ").empty());
+  EXPECT_EQ(parseCupsOptions("a=1 a=2")["a"], "2");
+}
+
+// The titles that CUPS's filters and the applications write.
+TEST(CupsTitle, DecodesWhatArrives) {
+  struct Case {
+    std::string value, title;
+  } cases[] = {
+      {" (file.txt)", "file.txt"},
+      {" (Gr\\303\\274\\303\\237e \\342\\200\\246 (Entwurf) Q3)", "Grüße … (Entwurf) Q3"},
+      {" (Budget (draft \\\\ 50%)", "Budget (draft \\ 50%"},
+      {" ((stdin))", "(stdin)"},
+      {" (Untitled)", "Untitled"},
+      {" Mein Brief (bare)", "Mein Brief (bare)"},
+      {" (a\\)b)", "a)b"},
+      {" (ends with \\))", "ends with )"},
+      {" (open \\(", "open ("},
+      {" (line\\nbreak\\ttab)", "line break tab"},
+      {" (\\101\\102C)", "ABC"},
+      {" (bad \\377 byte)", "bad \xEF\xBF\xBD byte"},
+      {" ()", ""},
+      {"", ""},
+      {" (  spaced  )", "spaced"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decodeTitle(c.value), c.title) << c.value;
+}
+
+TEST(CupsTitle, PlaceholdersTakeTheSuppliedName) {
+  std::map<std::string, std::string> named{{"document-name-supplied", "Bericht 2024.odt"}};
+  std::map<std::string, std::string> none;
+  EXPECT_EQ(chooseTitle(" ((stdin))", named), "Bericht 2024.odt");
+  EXPECT_EQ(chooseTitle(" (Untitled)", named), "Bericht 2024.odt");
+  EXPECT_EQ(chooseTitle(" ()", named), "Bericht 2024.odt");
+  EXPECT_EQ(chooseTitle(" ((stdin))", none), "(stdin)");
+  EXPECT_EQ(chooseTitle(" (Untitled)", none), "Untitled");
+  EXPECT_EQ(chooseTitle(" (Brief)", named), "Brief") << "a real title wins";
+  EXPECT_EQ(chooseTitle(" ((stdin))", {{"document-name-supplied", "(stdin)"}}), "(stdin)");
+  EXPECT_EQ(chooseTitle(" (Untitled)", {{"document-name-supplied", "a\nb"}}), "a b");
+}
+
+TEST(CupsTitle, RewritesOnlyTheTitleLineAndKeepsItsEnding) {
+  EXPECT_EQ(rewriteTitleLine("%%Title: (Gr\\303\\274n)\r\n", {}), "%%Title: Grün\r\n");
+  EXPECT_EQ(rewriteTitleLine("%%Title: (x)\n", {}), "%%Title: x\n");
+  EXPECT_EQ(rewriteTitleLine("%%Creator: (x)\n", {}), "%%Creator: (x)\n");
+  EXPECT_EQ(rewriteTitleLine("%%Title:((stdin))\n", {{"document-name-supplied", "n"}}), "%%Title: n\n");
+}
+
+std::string filtered(const std::string& job, std::map<std::string, std::string> options = {}) {
+  std::istringstream in(job);
+  TitleFilter filter(*in.rdbuf(), std::move(options));
+  std::istream out(&filter);
+  std::ostringstream all;
+  all << out.rdbuf();
+  return all.str();
+}
+
+TEST(TitleFilter, RewritesTheHeaderTitleAndPassesTheRest) {
+  std::string body(200000, 'x');
+  std::string job = "%!PS-Adobe-3.0\n%%Creator: a\n%%Title: (Gr\\303\\274\\303\\237e)\n%%EndComments\n%%Title: (x)\n" +
+                    body + "\n%%EOF\n";
+  std::string expected =
+      "%!PS-Adobe-3.0\n%%Creator: a\n%%Title: Grüße\n%%EndComments\n%%Title: (x)\n" + body + "\n%%EOF\n";
+  EXPECT_EQ(filtered(job), expected);
+}
+
+TEST(TitleFilter, LeavesJobsWithoutHeaderTitleAlone) {
+  for (std::string job : {std::string("%!PS\nshowpage\n%%Title: (late)\n"), std::string(""),
+                          std::string("%!PS-Adobe-3.0"), std::string("\x1b%-12345X binary\0\x01", 20),
+                          std::string("%!PS-Adobe-3.0\n%%Title: (no newline)")})
+    EXPECT_EQ(filtered(job), job);
+}
+
+TEST(TitleFilter, UsesTheSuppliedNameForAPipe) {
+  EXPECT_EQ(filtered("%!PS-Adobe-3.0\n%%Title: ((stdin))\n%%EndComments\n", {{"document-name-supplied", "a.txt"}}),
+            "%!PS-Adobe-3.0\n%%Title: a.txt\n%%EndComments\n");
+}
+
+TEST(BackendStatus, OutcomesAndAccounts) {
+  EXPECT_EQ(statusOf(Delivery::Delivered), 0);
+  EXPECT_EQ(statusOf(Delivery::WriteFailed), 5);
+  EXPECT_EQ(statusOf(Delivery::TimedOut), 6);
+  EXPECT_FALSE(mayPrint(0));
+  EXPECT_FALSE(mayPrint(7));
+  EXPECT_FALSE(mayPrint(999));
+  EXPECT_TRUE(mayPrint(1000));
+  EXPECT_TRUE(mayPrint(60000));
+  EXPECT_FALSE(mayPrint(65534)) << "nobody";
+}
+
+}  // namespace

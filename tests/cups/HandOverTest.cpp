@@ -1,0 +1,152 @@
+// The hand-over as the job's user: the port found in the user's store, the
+// job written into the spool folder with its title made readable, and each
+// outcome's status and line, on the virtual clock.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "TempDir.h"
+#include "common/RegistrySpooler.h"
+#include "cups/HandOver.h"
+#include "platform/fake/CapturedDiagnostics.h"
+#include "platform/fake/MemoryRegistry.h"
+#include "platform/fake/VirtualClock.h"
+#include "platform/linux/LinuxSpoolFolder.h"
+
+using namespace tolvane;
+using namespace tolvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs what is due whenever the code under test waits.
+class WaitingClock : public VirtualClock {
+ public:
+  void sleep(int ms) override {
+    VirtualClock::sleep(ms);
+    pumpEvents();
+  }
+};
+
+const std::string kJob = "%!PS-Adobe-3.0\n%%Title: ((stdin))\n%%EndComments\nshowpage\n";
+
+class HandOverTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(spool()); }
+  std::string spool() const { return dir / "programs/Tolvane"; }
+  std::string port() const { return spool() + "/tolvane.ps"; }
+  void addPort(const std::string& name) { ASSERT_TRUE(RegistrySpooler(store).addPort(name, "Local Port")); }
+  void addPrinter(const std::string& name, const std::string& portName) {
+    NewPrinter p;
+    p.printerName = name;
+    p.portName = portName;
+    p.driverName = "Apple LaserWriter";
+    ASSERT_TRUE(RegistrySpooler(store).addPrinter(p));
+  }
+  int run(const std::string& queue = "Tolvane", const std::string& job = kJob) {
+    std::istringstream data(job);
+    SpoolFolderOpener open = [&](const std::string& folder) -> Result<std::unique_ptr<SpoolFolder>> {
+      auto f = LinuxSpoolFolder::open(folder, clock);
+      if (!f) return f.failure();
+      return std::unique_ptr<SpoolFolder>(std::move(*f));
+    };
+    return handOver(store, {queue, "document-name-supplied=notes.txt job-uuid=x", &data}, open, clock, log);
+  }
+  // The lines every user of the queue sees.
+  std::vector<std::string> shown() const {
+    std::vector<std::string> lines;
+    for (const auto& l : log.said())
+      if (l.rfind("DEBUG: ", 0) != 0) lines.push_back(l);
+    return lines;
+  }
+  void expectOneShownLine(const std::string& kind) const {
+    auto lines = shown();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(log.said());
+    EXPECT_EQ(lines[0].rfind(kind, 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find(dir.path()), std::string::npos) << "no path in " << lines[0];
+    EXPECT_EQ(lines[0].find("notes"), std::string::npos) << "no title in " << lines[0];
+  }
+
+  TempDir dir;
+  MemoryRegistry store;
+  WaitingClock clock;
+  CapturedDiagnostics log;
+};
+
+TEST_F(HandOverTest, PrinterNamedAsTheQueueGetsTheJobWithItsTitle) {
+  addPort(port());
+  addPrinter("Tolvane", port());
+  EXPECT_EQ(run("TOLVANE"), 0);
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "%!PS-Adobe-3.0\n%%Title: notes.txt\n%%EndComments\nshowpage\n");
+  EXPECT_EQ(clock.totalSlept(), 0) << "a free spool file takes the job at once";
+  expectOneShownLine("INFO: ");
+}
+
+TEST_F(HandOverTest, WithoutSuchPrinterTheMarkedPortServes) {
+  std::string other = dir / "other";
+  fs::create_directories(other);
+  addPort(other + "/x.ps");
+  addPort(spool() + "/TOLVANE.PS");
+  addPrinter("Something else", other + "/x.ps");
+  EXPECT_EQ(run("Tolvane"), 0);
+  EXPECT_TRUE(fs::exists(spool() + "/TOLVANE.PS"));
+  EXPECT_FALSE(fs::exists(other + "/x.ps"));
+}
+
+TEST_F(HandOverTest, AUserWithoutTolvaneIsCancelled) {
+  EXPECT_EQ(run(), 5);
+  expectOneShownLine("ERROR: ");
+  EXPECT_TRUE(log.saidSomething("DEBUG: ")) << "the details go to the log";
+  EXPECT_EQ(dir.entries(), 1) << "nothing written";
+}
+
+TEST_F(HandOverTest, AMissingOrLinkedSpoolFolderIsCancelled) {
+  addPort(dir / "gone/Tolvane/tolvane.ps");
+  EXPECT_EQ(run(), 5);
+  expectOneShownLine("ERROR: ");
+
+  std::string target = dir / "target";
+  fs::create_directories(target);
+  fs::create_directories(dir / "linked");
+  fs::create_directory_symlink(target, dir / "linked/Tolvane");
+  HandOverTest::store = MemoryRegistry();
+  addPort(dir / "linked/Tolvane/tolvane.ps");
+  EXPECT_EQ(run(), 5);
+  EXPECT_TRUE(fs::is_empty(target)) << "nothing goes through a planted link";
+}
+
+TEST_F(HandOverTest, ABusySpoolHoldsTheJobAfterAShortWait) {
+  addPort(port());
+  dir.write("programs/Tolvane/tolvane.ps", "earlier job");
+  EXPECT_EQ(run(), 6);
+  EXPECT_GE(clock.totalSlept(), HandOverLimits().busyWaitMs);
+  EXPECT_LE(clock.totalSlept(), HandOverLimits().busyWaitMs + HandOverLimits().pollMs);
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "earlier job");
+  int files = 0;
+  for (auto& e : fs::directory_iterator(spool())) files += e.path().filename() != LinuxSpoolFolder::kQueueFileName;
+  EXPECT_EQ(files, 1) << "no half job stays";
+  expectOneShownLine("ERROR: ");
+}
+
+TEST_F(HandOverTest, TheSpoolFreedWhileWaitingTakesTheJob) {
+  addPort(port());
+  dir.write("programs/Tolvane/tolvane.ps", "earlier job");
+  clock.at(2000, [&] { fs::remove(port()); });
+  EXPECT_EQ(run(), 0);
+  EXPECT_GE(clock.totalSlept(), 2000);
+  EXPECT_NE(dir.read("programs/Tolvane/tolvane.ps").find("%%Title: notes.txt"), std::string::npos);
+}
+
+TEST(SpoolFolderOwner, OwnerIsTold) {
+  TempDir dir;
+  VirtualClock clock;
+  auto folder = LinuxSpoolFolder::open(dir.path(), clock);
+  ASSERT_TRUE(folder);
+  EXPECT_TRUE((*folder)->ownedBy(::getuid()));
+  EXPECT_FALSE((*folder)->ownedBy(::getuid() + 1));
+}
+
+}  // namespace

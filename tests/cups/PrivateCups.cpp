@@ -1,0 +1,187 @@
+#include "PrivateCups.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ProgramRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace tolvane::test {
+
+namespace {
+
+const std::string kSystemServerBin = "/usr/lib/cups";
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Job creation needs the real user (the socket's peer credentials, which
+// cupsd checks only inside a Location); administration is left open, as
+// this cupsd exists for one test run.
+const char* kPolicy = R"(<Location />
+  Order allow,deny
+  Allow localhost
+</Location>
+<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit Create-Job Print-Job Print-URI Validate-Job>
+    AuthType Default
+    Require valid-user
+    Order deny,allow
+  </Limit>
+  <Limit Send-Document Send-URI Hold-Job Release-Job Restart-Job Purge-Jobs Set-Job-Attributes Create-Job-Subscription Renew-Subscription Cancel-Subscription Get-Notifications Reprocess-Job Cancel-Current-Job Suspend-Current-Job Resume-Job Cancel-My-Jobs Close-Job CUPS-Move-Job CUPS-Get-Document>
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit Cancel-Job CUPS-Authenticate-Job>
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+)";
+
+}  // namespace
+
+std::string systemPageSize() {
+  std::string size = slurp("/etc/papersize");
+  size.erase(0, size.find_first_not_of(" \t\n"));
+  size.erase(size.find_last_not_of(" \t\n") + 1);
+  if (size.empty() || size[0] == '#') return "A4";
+  if (size == "a4") return "A4";
+  if (size == "letter") return "Letter";
+  if (size == "legal") return "Legal";
+  if (size == "a5") return "A5";
+  return "A4";
+}
+
+PrivateCups::PrivateCups() {
+  if (::geteuid() != 0) {
+    problem_ = "needs root";
+    return;
+  }
+  layout();
+  writeConfig();
+  if (start()) addQueue();
+}
+
+PrivateCups::~PrivateCups() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 50 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+void PrivateCups::layout() {
+  fs::permissions(root_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+  for (const char* d : {"etc", "etc/ppd", "bin", "bin/backend", "bin/filter", "spool", "spool/tmp", "log", "cache",
+                        "state", "run"})
+    fs::create_directories(root_ / d);
+  for (const char* d : {"bin", "bin/backend", "bin/filter", "etc", "run", "log"})
+    ::chmod((root_ / d).c_str(), 0755);
+  for (const auto& e : fs::directory_iterator(kSystemServerBin + "/filter"))
+    fs::create_symlink(e.path(), root_ / ("bin/filter/" + e.path().filename().string()));
+  for (const char* d : {"cgi-bin", "daemon", "driver", "monitor", "notifier"})
+    fs::create_symlink(kSystemServerBin + "/" + d, root_ / ("bin/" + std::string(d)));
+  for (const char* f : {"raw.types", "raw.convs"})
+    if (fs::exists(std::string("/etc/cups/") + f)) fs::copy_file(std::string("/etc/cups/") + f, root_ / ("etc/" + std::string(f)));
+  std::string backend = root_ / "bin/backend/tolvane";
+  fs::copy_file(builtProgram("cups/tolvane"), backend);
+  ::chown(backend.c_str(), 0, 0);
+  ::chmod(backend.c_str(), 0700);
+}
+
+void PrivateCups::writeConfig() {
+  const std::string r = root_.path();
+  std::ofstream(root_ / "etc/cups-files.conf")
+      << "ServerRoot " << r << "/etc\nServerBin " << r << "/bin\nRequestRoot " << r << "/spool\nTempDir " << r
+      << "/spool/tmp\nCacheDir " << r << "/cache\nStateDir " << r << "/state\nAccessLog " << r
+      << "/log/access_log\nErrorLog " << r << "/log/error_log\nPageLog " << r << "/log/page_log\nPrintcap " << r
+      << "/etc/printcap\nSystemGroup root\nFileDevice No\n";
+  std::ofstream(root_ / "etc/cupsd.conf") << "Listen " << socket()
+                                          << "\nBrowsing No\nWebInterface No\nLogLevel debug\nDefaultAuthType Basic\n"
+                                             "MaxJobs 500\nPreserveJobFiles No\n"
+                                          << kPolicy;
+}
+
+bool PrivateCups::start() {
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    std::string conf = root_ / "etc/cupsd.conf", files = root_ / "etc/cups-files.conf";
+    ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
+    ::_exit(127);
+  }
+  for (int i = 0; i < 100; ++i) {
+    int status = -1;
+    std::string out = command({"lpstat", "-r"}, &status);
+    if (status == 0 && out.find("is running") != std::string::npos) return true;
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  problem_ = "cupsd did not start: " + errorLog();
+  return false;
+}
+
+bool PrivateCups::addQueue() {
+  std::string ppd = root_ / "generic.ppd";
+  ProgramResult generic = runProgram({kSystemServerBin + "/daemon/cups-driverd", "cat", "drv:///sample.drv/generic.ppd"},
+                                     clientEnv(), 30);
+  if (generic.exitStatus != 0 || generic.out.empty()) return (problem_ = "no generic PPD: " + generic.err), false;
+  std::ofstream(ppd) << generic.out;
+  int status = -1;
+  std::string out = command({"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", ppd, "-o",
+                             "PageSize=" + systemPageSize(), "-o", "printer-error-policy=abort-job", "-o",
+                             "printer-is-shared=false"},
+                            &status);
+  if (status != 0) problem_ = "lpadmin failed: " + out + errorLog();
+  return status == 0;
+}
+
+std::string PrivateCups::command(const std::vector<std::string>& argv, int* status) const {
+  std::vector<std::string> full = argv;
+  if (full[0].find('/') == std::string::npos) full[0] = "/usr/bin/" + full[0];
+  if (!fs::exists(full[0])) full[0] = "/usr/sbin/" + argv[0];
+  auto env = clientEnv();
+  env["CUPS_USER"] = "root";  // the name that cupsd checks against the socket's peer
+  ProgramResult r = runProgram(full, env, 30);
+  if (status) *status = r.exitStatus;
+  return r.out + r.err;
+}
+
+std::string PrivateCups::errorLog() const { return slurp(root_ / "log/error_log"); }
+
+int PrivateCups::backendStatus(const std::string& jobId) const {
+  std::string number = jobId.substr(jobId.rfind('-') + 1);
+  std::string log = errorLog();
+  std::string mark = "[Job " + number + "] Backend returned status ";
+  auto at = log.find(mark);
+  if (at == std::string::npos) return -1;
+  return std::atoi(log.c_str() + at + mark.size());
+}
+
+}  // namespace tolvane::test

@@ -1,0 +1,50 @@
+#pragma once
+// A cupsd of the test's own (root only): its configuration, spool, logs and
+// state in a folder of its own, our built backend in its backend folder,
+// the system's filters linked, a private socket, and the queue "Tolvane" on
+// tolvane:/ with the generic PostScript PPD. Stopped and removed with this
+// object, whatever happened.
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+
+#include "TempDir.h"
+
+namespace tolvane::test {
+
+class PrivateCups {
+ public:
+  // Starts cupsd and creates the queue; ready() tells whether it worked and
+  // problem() why not.
+  PrivateCups();
+  ~PrivateCups();
+  PrivateCups(const PrivateCups&) = delete;
+  PrivateCups& operator=(const PrivateCups&) = delete;
+
+  bool ready() const { return problem_.empty(); }
+  const std::string& problem() const { return problem_; }
+  // What the CUPS commands need to talk to this cupsd.
+  std::map<std::string, std::string> clientEnv() const { return {{"CUPS_SERVER", socket()}, {"CUPS_STATEDIR", root_ / "state"}}; }
+  std::string socket() const { return root_ / "run/cups.sock"; }
+  std::string errorLog() const;
+  // The status the backend returned for a job ("Tolvane-3"), -1 while none.
+  int backendStatus(const std::string& jobId) const;
+  // Runs a CUPS command (lpadmin, lpstat …) as root against this cupsd.
+  std::string command(const std::vector<std::string>& argv, int* status = nullptr) const;
+  const TempDir& root() const { return root_; }
+
+ private:
+  void layout();
+  void writeConfig();
+  bool start();
+  bool addQueue();
+  TempDir root_;
+  pid_t pid_ = -1;
+  std::string problem_;
+};
+
+// The page size for new queues: /etc/papersize, A4 when it says nothing.
+std::string systemPageSize();
+
+}  // namespace tolvane::test

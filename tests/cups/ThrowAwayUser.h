@@ -1,0 +1,53 @@
+#pragma once
+// A user account for one test run (root only): made with a home, used to run
+// commands as that user, and removed with everything it started, whatever
+// happened.
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProgramRunner.h"
+
+namespace tolvane::test {
+
+class ThrowAwayUser {
+ public:
+  ThrowAwayUser();  // "tvt" and six random letters
+  ~ThrowAwayUser();
+  ThrowAwayUser(const ThrowAwayUser&) = delete;
+  ThrowAwayUser& operator=(const ThrowAwayUser&) = delete;
+
+  bool made() const { return uid_ > 0; }
+  const std::string& name() const { return name_; }
+  uid_t uid() const { return uid_; }
+  std::string home(const std::string& name = "") const { return home_ + (name.empty() ? "" : "/" + name); }
+  // Runs argv as this user with a clean environment of their own (plus env).
+  ProgramResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+                    int timeoutSeconds = 60) const;
+  // Installs Tolvane for this user from a distribution folder, unattended,
+  // and waits until their assistant runs.
+  bool setUpTolvane(const std::string& dist, std::string& problem);
+  bool assistantRuns() const;
+  void stopAssistant();
+  // A file in the user's home, made by root and given to the user.
+  void give(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string name_, home_, dist_;
+  uid_t uid_ = 0;
+};
+
+// A distribution folder made of the built programs, readable by everyone.
+class Distribution {
+ public:
+  Distribution();
+  ~Distribution();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tolvane::test

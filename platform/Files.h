@@ -40,6 +40,10 @@ class Files {
   // Writes under a temporary name and renames it into place, so that a crash
   // or a full disk never leaves half a file.
   virtual Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
+  // The same, but what stands at the name is replaced, never written
+  // through: a symbolic link there gives way to the new file, and the file
+  // it pointed at stays as it was. For files that belong to the program.
+  virtual Status writeReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
   // Creates or replaces the file.
   virtual Status writeText(const std::string& path, const std::string& bytes) const = 0;
   // The same with every line ended by CR LF.

@@ -1,6 +1,7 @@
 // The programs copied from the folder Setup started in. Each file is written
 // under a temporary name and renamed into place, so that a running program
-// never meets half a file.
+// never meets half a file; a link that stands at its name is replaced, never
+// written through.
 #include "Setup.h"
 
 namespace tolvane {
@@ -19,7 +20,7 @@ void Setup::copyPrograms() {
     auto source = s_.files.resolve(joinPath(s_.currentDir, from));
     if (!source || !s_.files.isFile(*source)) continue;  // nothing to copy: the target stays as it is
     Result<std::string> bytes = s_.files.readAll(*source);
-    Status copied = bytes ? s_.files.writeAtomically(inInstallDir(to), *bytes, 0755) : Status(bytes.failure());
+    Status copied = bytes ? s_.files.writeReplacing(inInstallDir(to), *bytes, 0755) : Status(bytes.failure());
     if (!copied) s_.diagnostics.say("the program " + std::string(from) + " was not copied: " + copied.failure().text());
   }
   // The assistant's home page and handbook lie beside it.
@@ -43,7 +44,7 @@ void Setup::copyFolder(const std::string& from, const std::string& to, int depth
     }
     if (!s_.files.isFile(source)) continue;
     Result<std::string> bytes = s_.files.readAll(source);
-    Status copied = bytes ? s_.files.writeAtomically(target, *bytes, 0644) : Status(bytes.failure());
+    Status copied = bytes ? s_.files.writeReplacing(target, *bytes, 0644) : Status(bytes.failure());
     if (!copied) s_.diagnostics.say("the file " + source + " was not copied: " + copied.failure().text());
   }
 }

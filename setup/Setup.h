@@ -95,7 +95,7 @@ class Setup {
 
   // The desktop's side (SetupDesktop.cpp).
   void writeDesktopFiles();
-  void writeFile(const std::string& path, const std::string& bytes);
+  void writeFile(const std::string& path, const std::string& bytes, bool ownFile = true);
   void removeAssociationFiles();
   void removeAutostartEntries();
   void updateMimeDatabase();

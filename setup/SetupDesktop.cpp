@@ -16,9 +16,11 @@ constexpr int kMimeUpdatePollMs = 100;
 
 }  // namespace
 
-void Setup::writeFile(const std::string& path, const std::string& bytes) {
+// Setup's own files replace a link at their name; the user's list of default
+// applications is edited where the user keeps it, through a link of theirs.
+void Setup::writeFile(const std::string& path, const std::string& bytes, bool ownFile) {
   Status written = s_.files.makeDirectories(dirName(path));
-  if (written) written = s_.files.writeAtomically(path, bytes);
+  if (written) written = ownFile ? s_.files.writeReplacing(path, bytes) : s_.files.writeAtomically(path, bytes);
   if (!written) s_.diagnostics.say("the desktop file " + path + " was not written: " + written.failure().text());
 }
 
@@ -37,7 +39,7 @@ void Setup::writeDesktopFiles() {
   } else {
     std::string old = list ? *list : "";
     std::string changed = withDefaults(old, {kPostScriptMimeType, kPrnMimeType}, kDesktopFileName);
-    if (!list || changed != old) writeFile(d.mimeApps, changed);
+    if (!list || changed != old) writeFile(d.mimeApps, changed, false);
   }
   updateMimeDatabase();
 }
@@ -48,7 +50,7 @@ void Setup::removeAssociationFiles() {
   bool hadPackage = static_cast<bool>(s_.files.remove(d.mimePackage));
   if (Result<std::string> list = s_.files.readAll(d.mimeApps)) {
     std::string changed = withoutDefaults(*list, kDesktopFileName);
-    if (changed != *list) writeFile(d.mimeApps, changed);
+    if (changed != *list) writeFile(d.mimeApps, changed, false);
   }
   if (hadPackage) updateMimeDatabase();
 }

@@ -17,6 +17,7 @@ class LinuxFiles : public Files {
   std::optional<FileStamp> stamp(const std::string& path) const override;
   Result<std::string> readAll(const std::string& path) const override;
   Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
+  Status writeReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status writeText(const std::string& path, const std::string& bytes) const override;
   Status createExclusively(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status createFolder(const std::string& path) const override;

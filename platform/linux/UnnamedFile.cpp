@@ -91,4 +91,25 @@ Status UnnamedFile::linkAs(const std::string& name) {
   return Status::done();
 }
 
+Status UnnamedFile::replaceAs(const std::string& name) {
+  if (named_) return failure("name", joinPath(folder_, name), EEXIST, "the file has its name already");
+  if (hidden_.empty()) {
+    // rename needs a name to move from: a hidden one, taken only for the
+    // moment between the link and the rename.
+    std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; hidden_.empty() && attempt < 8; ++attempt) {
+      std::string hidden = "." + name + "." + randomSuffix();
+      if (::linkat(AT_FDCWD, self.c_str(), dirFd_, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) hidden_ = hidden;
+      else if (errno != EEXIST) return failure("name", joinPath(folder_, name));
+    }
+    if (hidden_.empty()) return failure("name", joinPath(folder_, name), EEXIST);
+  }
+  if (::renameat(dirFd_, hidden_.c_str(), dirFd_, name.c_str()) != 0)
+    return failure("name", joinPath(folder_, name));  // the destructor takes the hidden name away
+  named_ = true;
+  forget(slot_);
+  slot_ = -1;
+  return Status::done();
+}
+
 }  // namespace tolvane

@@ -30,6 +30,10 @@ class UnnamedFile {
   // Gives the file its name in the folder; fails with EEXIST while a file
   // of that exact name is there. Afterwards it is an ordinary file.
   Status linkAs(const std::string& name);
+  // Gives the file its name in the folder over whatever stands there, in one
+  // step: a file there is replaced, and so is a symbolic link, which is never
+  // followed. A folder there is not replaced.
+  Status replaceAs(const std::string& name);
   // The hidden name while there is one (empty for an unnamed file).
   const std::string& hiddenName() const { return hidden_; }
 

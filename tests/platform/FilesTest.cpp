@@ -207,3 +207,23 @@ TEST(Files, WriteAtomicallyWritesThroughASymbolicLink) {
   EXPECT_EQ(t.read("real/store.reg"), "new");
   EXPECT_EQ(t.entries(), 2) << "no temporary file is left beside the link";
 }
+
+TEST(Files, WriteReplacingReplacesALinkWithoutWritingThroughItAndLeavesNoTemporaryFile) {
+  TempDir t;
+  LinuxFiles f;
+  t.write("real/mine.txt", "mine");
+  std::filesystem::create_symlink(t / "real/mine.txt", t / "TolvaneA");
+  t.write("Tolvane", "old");
+  ASSERT_TRUE(f.writeReplacing(t / "TolvaneA", "new", 0700));
+  ASSERT_TRUE(f.writeReplacing(t / "TOLVANE", "new too"));
+  EXPECT_EQ(t.read("real/mine.txt"), "mine");
+  EXPECT_FALSE(std::filesystem::is_symlink(t / "TolvaneA"));
+  EXPECT_EQ(t.read("TolvaneA"), "new");
+  EXPECT_EQ(t.read("Tolvane"), "new too") << "the name as the folder spells it";
+  EXPECT_EQ(std::filesystem::status(t / "TolvaneA").permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::owner_exec);
+  std::filesystem::create_directories(t / "folder");
+  EXPECT_FALSE(f.writeReplacing(t / "folder", "x")) << "a folder is not replaced";
+  EXPECT_FALSE(f.writeReplacing(t / "missing/file", "x"));
+  EXPECT_EQ(t.entries(), 4) << "real, TolvaneA, Tolvane, folder; no temporary file";
+}

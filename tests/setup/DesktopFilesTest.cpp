@@ -130,3 +130,35 @@ TEST(DesktopFiles, AnInstallationFolderWithBlanksQuotesAndPercentSignsReachesThe
   EXPECT_FALSE(f.exists(f.dir / "etc-xdg-autostart/TolvaneA.desktop"));
   EXPECT_FALSE(f.exists(assistant));
 }
+
+// A link planted at a name that Setup writes gives way to Setup's file; the
+// file it pointed at is never written. The user's list of default
+// applications is theirs, and a link to it is followed.
+TEST(DesktopFiles, ALinkPlantedAtAFileSetupWritesIsReplacedAndItsTargetKept) {
+  SetupFixture f;
+  const DesktopPaths d = desktopPathsFor(f.folders);
+  const std::string planted[] = {f.install("TolvaneA"), f.install("Tolvane"), f.install("uninstall"),
+                                 f.install("site/index.html"), d.autostart, d.application, d.mimePackage};
+  int n = 0;
+  for (const std::string& at : planted) {
+    const std::string mine = f.dir / ("mine/" + std::to_string(++n));
+    f.dir.write("mine/" + std::to_string(n), "mine");
+    std::filesystem::create_directories(std::filesystem::path(at).parent_path());
+    std::filesystem::create_symlink(mine, at);
+  }
+  f.dir.write("dotfiles/mimeapps.list", kForeignList);
+  std::filesystem::create_symlink(f.dir / "dotfiles/mimeapps.list", d.mimeApps);
+  EXPECT_EQ(f.start("setup"), kSetupOk);
+  n = 0;
+  for (const std::string& at : planted) {
+    EXPECT_EQ(f.dir.read("mine/" + std::to_string(++n)), "mine") << "written through the link at " << at;
+    EXPECT_FALSE(std::filesystem::is_symlink(at)) << at;
+  }
+  EXPECT_EQ(f.dir.read("programs/Tolvane/TolvaneA"), "assistant 2");
+  EXPECT_EQ(f.dir.read("programs/Tolvane/site/index.html"), "<html>home</html>");
+  EXPECT_NE(f.files.readAll(d.autostart).value_or("").find("[Desktop Entry]"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_symlink(d.mimeApps));
+  EXPECT_NE(f.dir.read("dotfiles/mimeapps.list").find("application/postscript=tolvane.desktop;"), std::string::npos);
+  for (const auto& e : std::filesystem::directory_iterator(f.install()))
+    EXPECT_TRUE(e.path().filename() == ".tolvane-queue" || e.path().filename().string()[0] != '.') << e.path();
+}

@@ -94,6 +94,31 @@ TEST(LinuxProcesses, AFailedStartSaysWhy) {
   }
 }
 
+// A detached program (the assistant that Setup starts) must not keep our
+// standard output open: `Setup setup | tail` would never end.
+TEST(LinuxProcesses, ADetachedProgramHoldsNeitherOurInputNorOurOutput) {
+  TempDir t;
+  LinuxProcesses p(path());
+  std::string script = "readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 > " + (t / "fds.part") + " && mv " +
+                       (t / "fds.part") + " " + (t / "fds");
+  ASSERT_TRUE(p.startDetached({"/bin/sh", "-c", script}));
+  std::string fds;
+  for (int i = 0; i < 500 && !std::filesystem::exists(t / "fds"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(t / "fds"));
+  fds = t.read("fds");
+  auto lines = std::vector<std::string>{};
+  for (size_t at = 0, end; (end = fds.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(fds.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 3u) << fds;
+  EXPECT_EQ(lines[0], "/dev/null");
+  EXPECT_EQ(lines[1], "/dev/null");
+  char ours[4096] = {};
+  ssize_t n = ::readlink("/proc/self/fd/2", ours, sizeof ours - 1);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(lines[2], std::string(ours, n)) << "its messages go where ours go";
+}
+
 TEST(LinuxProcesses, NoProgramGivenAndUnknownTasks) {
   LinuxProcesses p(path());
   EXPECT_FALSE(p.start("", WindowStyle::Normal));

@@ -99,8 +99,10 @@ TEST(LinuxProcesses, AFailedStartSaysWhy) {
 TEST(LinuxProcesses, ADetachedProgramHoldsNeitherOurInputNorOurOutput) {
   TempDir t;
   LinuxProcesses p(path());
-  std::string script = "readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 > " + (t / "fds.part") + " && mv " +
-                       (t / "fds.part") + " " + (t / "fds");
+  // The shell's own descriptors, read before any redirection of its own.
+  std::string script = "printf '%s\\n' \"$(readlink /proc/$$/fd/0)\" \"$(readlink /proc/$$/fd/1)\" "
+                       "\"$(readlink /proc/$$/fd/2)\" > " + (t / "fds.part") + " && mv " + (t / "fds.part") + " " +
+                       (t / "fds");
   ASSERT_TRUE(p.startDetached({"/bin/sh", "-c", script}));
   std::string fds;
   for (int i = 0; i < 500 && !std::filesystem::exists(t / "fds"); ++i)

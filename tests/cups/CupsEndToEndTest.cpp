@@ -9,12 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <thread>
 
-#include "PrivateCups.h"
-#include "ThrowAwayUser.h"
+#include "CupsSuite.h"
 #include "e2e/PostScript.h"
 
 using namespace tolvane::test;
@@ -22,67 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool eventually(const std::function<bool()>& holds, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (holds()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return holds();
-}
-
-std::string spoolFolder(const ThrowAwayUser& u) { return u.home(".local/share/tolvane/programs/Tolvane"); }
-
-class CupsEndToEnd : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (::geteuid() != 0) return;
-    cups = new PrivateCups;
-    dist = new Distribution;
-    printing = new ThrowAwayUser;  // with a running assistant
-    idle = new ThrowAwayUser;      // set up, but the assistant stopped
-    if (!cups->ready()) problem = cups->problem();
-    else if (!printing->made() || !idle->made()) problem = "useradd failed";
-    else if (printing->setUpTolvane(dist->path(), problem) && idle->setUpTolvane(dist->path(), problem))
-      idle->stopAssistant();
-  }
-  static void TearDownTestSuite() {
-    delete printing;
-    delete idle;
-    delete dist;
-    delete cups;
-  }
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "the CUPS suite needs root (a backend drops to the job's user)";
-    ASSERT_TRUE(problem.empty()) << problem;
-  }
-  // lp as the user; the job id ("Tolvane-3"), empty when lp failed.
-  static std::string lp(const ThrowAwayUser& u, std::vector<std::string> args, std::string* err = nullptr) {
-    args.insert(args.begin(), {"/usr/bin/lp", "-d", "Tolvane"});
-    ProgramResult r = u.run(args, cups->clientEnv());
-    if (err) *err = r.out + r.err;
-    auto at = r.out.find("request id is ");
-    if (r.exitStatus != 0 || at == std::string::npos) return {};
-    return r.out.substr(at + 14, r.out.find(' ', at + 14) - at - 14);
-  }
-  static std::string waitForPdf(const ThrowAwayUser& u, const std::string& name) {
-    std::string pdf = u.home("Desktop/" + name);
-    eventually([&] { return fs::exists(pdf) && pdfPages(pdf) > 0; }, 60);
-    return pdf;
-  }
-
-  static inline PrivateCups* cups = nullptr;
-  static inline Distribution* dist = nullptr;
-  static inline ThrowAwayUser *printing = nullptr, *idle = nullptr;
-  static inline std::string problem;
-};
+using CupsEndToEnd = CupsSuite;
 
 TEST_F(CupsEndToEnd, ATextFileBecomesAPdfNamedAfterIt) {
-  printing->give("notes.txt", "Erste Zeile\nZweite Zeile\n");
+  printing().give("notes.txt", "Erste Zeile\nZweite Zeile\n");
   std::string err;
-  std::string job = lp(*printing, {printing->home("notes.txt")}, &err);
+  std::string job = lp(printing(), {printing().home("notes.txt")}, &err);
   ASSERT_FALSE(job.empty()) << err;
-  std::string pdf = waitForPdf(*printing, "notes.pdf");
-  ASSERT_TRUE(fs::exists(pdf)) << cups->errorLog().substr(0, 20000);
+  std::string pdf = waitForPdf(printing(), "notes.pdf");
+  ASSERT_TRUE(fs::exists(pdf)) << cups().errorLog().substr(0, 20000);
   EXPECT_EQ(pdfPages(pdf), 1);
   std::string text = toolOutput({"pdftotext", pdf, "-"});
   // The fonts on the way through CUPS carry no text map: the two lines of
@@ -96,33 +41,33 @@ TEST_F(CupsEndToEnd, ATextFileBecomesAPdfNamedAfterIt) {
   EXPECT_EQ(lines, 2) << text;
   struct stat st {};
   ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, printing->uid()) << "the PDF is the user's";
-  EXPECT_EQ(cups->backendStatus(job), -1) << "no failure logged for " << job;
+  EXPECT_EQ(st.st_uid, printing().uid()) << "the PDF is the user's";
+  EXPECT_EQ(cups().backendStatus(job), -1) << "no failure logged for " << job;
 }
 
 TEST_F(CupsEndToEnd, APdfKeepsItsPages) {
-  std::string ps = printing->home("report.ps");
-  printing->give("report.ps", postScript({"Seite eins", "Seite zwei", "Seite drei"}, "report"));
-  ASSERT_EQ(printing->run({"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-                           "-sOutputFile=" + printing->home("Quartal (Entwurf).pdf"), ps})
+  std::string ps = printing().home("report.ps");
+  printing().give("report.ps", postScript({"Seite eins", "Seite zwei", "Seite drei"}, "report"));
+  ASSERT_EQ(printing().run({"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                           "-sOutputFile=" + printing().home("Quartal (Entwurf).pdf"), ps})
                 .exitStatus,
             0);
   std::string err;
-  ASSERT_FALSE(lp(*printing, {printing->home("Quartal (Entwurf).pdf")}, &err).empty()) << err;
-  std::string pdf = waitForPdf(*printing, "Quartal (Entwurf).pdf");
-  ASSERT_TRUE(fs::exists(pdf)) << fs::exists(printing->home("Desktop"));
+  ASSERT_FALSE(lp(printing(), {printing().home("Quartal (Entwurf).pdf")}, &err).empty()) << err;
+  std::string pdf = waitForPdf(printing(), "Quartal (Entwurf).pdf");
+  ASSERT_TRUE(fs::exists(pdf)) << fs::exists(printing().home("Desktop"));
   EXPECT_EQ(pdfPages(pdf), 3);
 }
 
 TEST_F(CupsEndToEnd, AnEnscriptPipeIsNamedByItsOwnTitle) {
-  printing->give("memo.txt", "aus einer Pipe\n");
+  printing().give("memo.txt", "aus einer Pipe\n");
   std::string err;
-  ProgramResult r = printing->run({"/bin/sh", "-c", "enscript -q -o - \"$HOME/memo.txt\" | lp -d Tolvane -t Memo"},
-                                  cups->clientEnv());
+  ProgramResult r = printing().run({"/bin/sh", "-c", "enscript -q -o - \"$HOME/memo.txt\" | lp -d Tolvane -t Memo"},
+                                  cups().clientEnv());
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   // enscript writes a title of its own, which wins over lp -t.
   bool any = eventually([&] {
-    for (const auto& e : fs::directory_iterator(printing->home("Desktop")))
+    for (const auto& e : fs::directory_iterator(printing().home("Desktop")))
       if (e.path().extension() == ".pdf" && e.path().filename().string().find("Enscript") != std::string::npos)
         return true;
     return false;
@@ -132,60 +77,60 @@ TEST_F(CupsEndToEnd, AnEnscriptPipeIsNamedByItsOwnTitle) {
 
 TEST_F(CupsEndToEnd, PrintingAsAnotherUserIsRefused) {
   std::string err;
-  printing->give("secret.txt", "nicht fuer andere\n");
-  EXPECT_TRUE(lp(*printing, {"-U", idle->name(), printing->home("secret.txt")}, &err).empty()) << err;
+  printing().give("secret.txt", "nicht fuer andere\n");
+  EXPECT_TRUE(lp(printing(), {"-U", idle().name(), printing().home("secret.txt")}, &err).empty()) << err;
   EXPECT_NE(err.find("Unauthorized"), std::string::npos) << err;
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(fs::is_empty(idle->home("Desktop")));
-  for (const auto& e : fs::directory_iterator(spoolFolder(*idle)))
+  EXPECT_TRUE(fs::is_empty(idle().home("Desktop")));
+  for (const auto& e : fs::directory_iterator(spoolFolder(idle())))
     EXPECT_NE(e.path().filename(), "tolvane.ps");
 }
 
 TEST_F(CupsEndToEnd, ABusySpoolHoldsTheJobAndTheQueueGoesOn) {
-  std::string busy = spoolFolder(*idle) + "/tolvane.ps";
-  idle->give(".local/share/tolvane/programs/Tolvane/tolvane.ps", "an earlier job that nobody takes");
-  idle->give("held.txt", "wartet\n");
+  std::string busy = spoolFolder(idle()) + "/tolvane.ps";
+  idle().give(".local/share/tolvane/programs/Tolvane/tolvane.ps", "an earlier job that nobody takes");
+  idle().give("held.txt", "wartet\n");
   std::string err;
-  std::string held = lp(*idle, {idle->home("held.txt")}, &err);
+  std::string held = lp(idle(), {idle().home("held.txt")}, &err);
   ASSERT_FALSE(held.empty()) << err;
-  ASSERT_TRUE(eventually([&] { return cups->backendStatus(held) != -1; }, 30)) << cups->errorLog().substr(0, 20000);
-  EXPECT_EQ(cups->backendStatus(held), 6);
+  ASSERT_TRUE(eventually([&] { return cups().backendStatus(held) != -1; }, 30)) << cups().errorLog().substr(0, 20000);
+  EXPECT_EQ(cups().backendStatus(held), 6);
   std::ifstream in(busy);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier job that nobody takes");
 
-  printing->give("after.txt", "danach\n");
-  ASSERT_FALSE(lp(*printing, {printing->home("after.txt")}, &err).empty()) << err;
-  EXPECT_TRUE(fs::exists(waitForPdf(*printing, "after.pdf"))) << "the queue moves on";
+  printing().give("after.txt", "danach\n");
+  ASSERT_FALSE(lp(printing(), {printing().home("after.txt")}, &err).empty()) << err;
+  EXPECT_TRUE(fs::exists(waitForPdf(printing(), "after.pdf"))) << "the queue moves on";
   fs::remove(busy);
 }
 
 TEST_F(CupsEndToEnd, APlantedLinkLeavesItsTargetUntouched) {
-  std::string target = cups->root() / "victim";
+  std::string target = cups().root() / "victim";
   std::ofstream(target) << "root's own file";
   ::chmod(target.c_str(), 0644);
-  std::string link = spoolFolder(*idle) + "/tolvane.ps";
-  ASSERT_EQ(idle->run({"/bin/ln", "-s", target, link}).exitStatus, 0);
-  idle->give("linked.txt", "durch den Link?\n");
+  std::string link = spoolFolder(idle()) + "/tolvane.ps";
+  ASSERT_EQ(idle().run({"/bin/ln", "-s", target, link}).exitStatus, 0);
+  idle().give("linked.txt", "durch den Link?\n");
   std::string err;
-  std::string job = lp(*idle, {idle->home("linked.txt")}, &err);
+  std::string job = lp(idle(), {idle().home("linked.txt")}, &err);
   ASSERT_FALSE(job.empty()) << err;
-  ASSERT_TRUE(eventually([&] { return cups->backendStatus(job) != -1; }, 30));
-  EXPECT_EQ(cups->backendStatus(job), 6) << "the name is taken";
+  ASSERT_TRUE(eventually([&] { return cups().backendStatus(job) != -1; }, 30));
+  EXPECT_EQ(cups().backendStatus(job), 6) << "the name is taken";
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root's own file");
   EXPECT_TRUE(fs::is_symlink(link));
   fs::remove(link);
 
   // The spool folder itself replaced by a link to a folder that is not the user's.
-  std::string folder = spoolFolder(*idle);
+  std::string folder = spoolFolder(idle());
   fs::rename(folder, folder + ".moved");
-  fs::create_directory(cups->root() / "rootdir");
-  fs::create_directory_symlink(cups->root() / "rootdir", folder);
-  job = lp(*idle, {idle->home("linked.txt")}, &err);
+  fs::create_directory(cups().root() / "rootdir");
+  fs::create_directory_symlink(cups().root() / "rootdir", folder);
+  job = lp(idle(), {idle().home("linked.txt")}, &err);
   ASSERT_FALSE(job.empty()) << err;
-  ASSERT_TRUE(eventually([&] { return cups->backendStatus(job) != -1; }, 30));
-  EXPECT_EQ(cups->backendStatus(job), 5);
-  EXPECT_TRUE(fs::is_empty(cups->root() / "rootdir"));
+  ASSERT_TRUE(eventually([&] { return cups().backendStatus(job) != -1; }, 30));
+  EXPECT_EQ(cups().backendStatus(job), 5);
+  EXPECT_TRUE(fs::is_empty(cups().root() / "rootdir"));
   fs::remove(folder);
   fs::rename(folder + ".moved", folder);
 }

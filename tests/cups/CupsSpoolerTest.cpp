@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "TempDir.h"
-#include "TestScheduler.h"
+#include "PrivateCups.h"
+#include "ThrowAwayUser.h"
 #include "common/RegistrySpooler.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/MemoryRegistry.h"
@@ -76,11 +79,11 @@ class CupsSpoolerAsRoot : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root: starts a cupsd of its own";
-    ASSERT_TRUE(scheduler.running()) << scheduler.errorLog();
+    ASSERT_TRUE(scheduler.ready()) << scheduler.problem();
     cupsSetServer(scheduler.socket().c_str());
   }
   void TearDown() override { cupsSetServer(nullptr); }
-  TestScheduler scheduler;
+  PrivateCups scheduler{{.tolvanePolicy = true, .queue = false}};
 };
 
 TEST_F(CupsSpoolerAsRoot, AddPrinterMakesTheQueueAndRecordsItsPort) {
@@ -96,11 +99,12 @@ TEST_F(CupsSpoolerAsRoot, AddPrinterMakesTheQueueAndRecordsItsPort) {
   EXPECT_EQ(a["printer-info"], "PDF Datei erstellen");
   EXPECT_EQ(a["media-default"], "iso_a4_210x297mm");
   // The queue's own PPD, as the scheduler keeps it.
-  std::string ppd = commandOutput("cat " + scheduler.root() + "/etc/ppd/Tolvane.ppd");
+  std::ifstream ppdFile(scheduler.root() / "etc/ppd/Tolvane.ppd");
+  std::string ppd(std::istreambuf_iterator<char>(ppdFile), {});
   EXPECT_NE(ppd.find("\n*DefaultPageSize: A4\n"), std::string::npos);
   EXPECT_NE(ppd.find("\n*DefaultPageRegion: A4\n"), std::string::npos);
   EXPECT_NE(ppd.find("*NickName: \"Generic PostScript Printer"), std::string::npos) << ppd.substr(0, 400);
-  std::string device = commandOutput("CUPS_SERVER=" + scheduler.socket() + " lpstat -v Tolvane 2>&1");
+  std::string device = scheduler.command({"lpstat", "-v", "Tolvane"});
   EXPECT_NE(device.find("tolvane:/"), std::string::npos) << device;
 
   auto records = s.store.printers();
@@ -137,8 +141,8 @@ TEST_F(CupsSpoolerAsRoot, LetterFromPapersizeAndNoQueueWithoutThePort) {
 
 TEST(CupsSpoolerPolicy, WithoutThePolicyTheQueueGetsTheDefaultAndSaysSo) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root: starts a cupsd of its own";
-  TestScheduler scheduler(false);
-  ASSERT_TRUE(scheduler.running()) << scheduler.errorLog();
+  PrivateCups scheduler({.tolvanePolicy = false, .queue = false});
+  ASSERT_TRUE(scheduler.ready()) << scheduler.problem();
   cupsSetServer(scheduler.socket().c_str());
   Spoolers s;
   Status made = s.cups.addPrinter(tolvanePrinter());
@@ -154,7 +158,7 @@ TEST(CupsSpoolerPolicy, WithoutThePolicyTheQueueGetsTheDefaultAndSaysSo) {
 // A user who is no administrator: every driver Setup tries is refused with
 // EACCES, so its flow turns to the manual steps; nothing is recorded.
 TEST_F(CupsSpoolerAsRoot, AUserWhoMayNotIsRefusedForEveryDriver) {
-  ThrowawayUser user;
+  ThrowAwayUser user;
   ASSERT_TRUE(user.made());
   pid_t child = ::fork();
   if (child == 0) {

@@ -28,36 +28,21 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Job creation needs the real user (the socket's peer credentials, which
-// cupsd checks only inside a Location); administration is left open, as
-// this cupsd exists for one test run.
-const char* kPolicy = R"(<Location />
-  Order allow,deny
-  Allow localhost
-</Location>
-<Policy default>
-  JobPrivateAccess default
-  JobPrivateValues default
-  SubscriptionPrivateAccess default
-  SubscriptionPrivateValues default
-  <Limit Create-Job Print-Job Print-URI Validate-Job>
-    AuthType Default
-    Require valid-user
-    Order deny,allow
-  </Limit>
-  <Limit Send-Document Send-URI Hold-Job Release-Job Restart-Job Purge-Jobs Set-Job-Attributes Create-Job-Subscription Renew-Subscription Cancel-Subscription Get-Notifications Reprocess-Job Cancel-Current-Job Suspend-Current-Job Resume-Job Cancel-My-Jobs Close-Job CUPS-Move-Job CUPS-Get-Document>
-    Require user @OWNER @SYSTEM
-    Order deny,allow
-  </Limit>
-  <Limit Cancel-Job CUPS-Authenticate-Job>
-    Require user @OWNER @SYSTEM
-    Order deny,allow
-  </Limit>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-)";
+std::string shippedPolicy() { return slurp(std::string(TOLVANE_SOURCE_DIR) + "/cups/tolvane-policy.conf"); }
+
+// Debian's default policy: the shipped one, named "default", without the
+// authentication on job creation.
+std::string debianDefaultPolicy() {
+  std::string policy = shippedPolicy();
+  policy.replace(policy.find("<Policy tolvane>"), 16, "<Policy default>");
+  const std::string auth = "    AuthType Default\n    Require valid-user\n";
+  policy.erase(policy.find(auth), auth.size());
+  return policy;
+}
+
+// cupsd takes the socket peer's credentials only where a location matches;
+// administration is left to root, as this cupsd exists for one test run.
+const char* kLocation = "<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n";
 
 }  // namespace
 
@@ -73,14 +58,14 @@ std::string systemPageSize() {
   return "A4";
 }
 
-PrivateCups::PrivateCups() {
+PrivateCups::PrivateCups(Options options) {
   if (::geteuid() != 0) {
     problem_ = "needs root";
     return;
   }
   layout();
-  writeConfig();
-  if (start()) addQueue();
+  writeConfig(options.tolvanePolicy);
+  if (start() && options.queue) addQueue(options.tolvanePolicy);
 }
 
 PrivateCups::~PrivateCups() {
@@ -113,7 +98,7 @@ void PrivateCups::layout() {
   ::chmod(backend.c_str(), 0700);
 }
 
-void PrivateCups::writeConfig() {
+void PrivateCups::writeConfig(bool tolvanePolicy) {
   const std::string r = root_.path();
   std::ofstream(root_ / "etc/cups-files.conf")
       << "ServerRoot " << r << "/etc\nServerBin " << r << "/bin\nRequestRoot " << r << "/spool\nTempDir " << r
@@ -122,8 +107,8 @@ void PrivateCups::writeConfig() {
       << "/etc/printcap\nSystemGroup root\nFileDevice No\n";
   std::ofstream(root_ / "etc/cupsd.conf") << "Listen " << socket()
                                           << "\nBrowsing No\nWebInterface No\nLogLevel debug\nDefaultAuthType Basic\n"
-                                             "MaxJobs 500\nPreserveJobFiles No\n"
-                                          << kPolicy;
+                                             "MaxJobs 500\nPreserveJobFiles No\nDefaultPolicy default\n"
+                                          << kLocation << debianDefaultPolicy() << (tolvanePolicy ? shippedPolicy() : "");
 }
 
 bool PrivateCups::start() {
@@ -147,17 +132,18 @@ bool PrivateCups::start() {
   return false;
 }
 
-bool PrivateCups::addQueue() {
+bool PrivateCups::addQueue(bool tolvanePolicy) {
   std::string ppd = root_ / "generic.ppd";
   ProgramResult generic = runProgram({kSystemServerBin + "/daemon/cups-driverd", "cat", "drv:///sample.drv/generic.ppd"},
                                      clientEnv(), 30);
   if (generic.exitStatus != 0 || generic.out.empty()) return (problem_ = "no generic PPD: " + generic.err), false;
   std::ofstream(ppd) << generic.out;
+  std::vector<std::string> lpadmin = {"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", ppd, "-o",
+                                      "PageSize=" + systemPageSize(), "-o", "printer-error-policy=abort-job", "-o",
+                                      "printer-is-shared=false"};
+  if (tolvanePolicy) lpadmin.insert(lpadmin.end(), {"-o", "printer-op-policy=tolvane"});
   int status = -1;
-  std::string out = command({"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", ppd, "-o",
-                             "PageSize=" + systemPageSize(), "-o", "printer-error-policy=abort-job", "-o",
-                             "printer-is-shared=false"},
-                            &status);
+  std::string out = command(lpadmin, &status);
   if (status != 0) problem_ = "lpadmin failed: " + out + errorLog();
   return status == 0;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // A cupsd of the test's own (root only): its configuration, spool, logs and
 // state in a folder of its own, our built backend in its backend folder,
-// the system's filters linked, a private socket, and the queue "Tolvane" on
-// tolvane:/ with the generic PostScript PPD. Stopped and removed with this
-// object, whatever happened.
+// the system's filters linked, a private socket, Debian's default policy
+// (job creation needs no authentication) and, when asked, the shipped
+// policy "tolvane" and the queue "Tolvane" on tolvane:/ with the generic
+// PostScript PPD under that policy. Stopped and removed with this object,
+// whatever happened.
 #include <sys/types.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 
@@ -15,9 +18,14 @@ namespace tolvane::test {
 
 class PrivateCups {
  public:
+  struct Options {
+    bool tolvanePolicy = true;  // cups/tolvane-policy.conf in cupsd.conf
+    bool queue = true;          // the queue "Tolvane", made as an administrator would
+  };
   // Starts cupsd and creates the queue; ready() tells whether it worked and
   // problem() why not.
-  PrivateCups();
+  PrivateCups() : PrivateCups(Options{}) {}
+  explicit PrivateCups(Options options);
   ~PrivateCups();
   PrivateCups(const PrivateCups&) = delete;
   PrivateCups& operator=(const PrivateCups&) = delete;
@@ -36,9 +44,9 @@ class PrivateCups {
 
  private:
   void layout();
-  void writeConfig();
+  void writeConfig(bool tolvanePolicy);
   bool start();
-  bool addQueue();
+  bool addQueue(bool tolvanePolicy);
   TempDir root_;
   pid_t pid_ = -1;
   std::string problem_;

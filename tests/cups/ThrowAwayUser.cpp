@@ -56,6 +56,7 @@ ThrowAwayUser::ThrowAwayUser() : name_("tvt" + randomLetters(6)) {
   if (runProgram({"/usr/sbin/useradd", "-m", "-s", "/bin/sh", name_}, {}, 30).exitStatus != 0) return;
   if (struct passwd* pw = ::getpwnam(name_.c_str())) {
     uid_ = pw->pw_uid;
+    gid_ = pw->pw_gid;
     home_ = pw->pw_dir;
   }
   run({"/bin/mkdir", "-p", home("Desktop"), home("run")});
@@ -73,7 +74,7 @@ ThrowAwayUser::~ThrowAwayUser() {
 ProgramResult ThrowAwayUser::run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                                  int timeoutSeconds) const {
   std::vector<std::string> full = {"/usr/bin/setpriv", "--reuid", std::to_string(uid_), "--regid",
-                                   std::to_string(uid_), "--init-groups", "--", "/usr/bin/env", "-i",
+                                   std::to_string(gid_), "--init-groups", "--", "/usr/bin/env", "-i",
                                    "HOME=" + home_, "USER=" + name_, "LOGNAME=" + name_, "PATH=/usr/bin:/bin",
                                    "XDG_RUNTIME_DIR=" + home("run"), "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8"};
   for (const auto& [k, v] : env) full.push_back(k + "=" + v);

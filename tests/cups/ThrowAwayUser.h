@@ -22,6 +22,7 @@ class ThrowAwayUser {
   bool made() const { return uid_ > 0; }
   const std::string& name() const { return name_; }
   uid_t uid() const { return uid_; }
+  gid_t gid() const { return gid_; }
   std::string home(const std::string& name = "") const { return home_ + (name.empty() ? "" : "/" + name); }
   // Runs argv as this user with a clean environment of their own (plus env).
   ProgramResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
@@ -37,6 +38,7 @@ class ThrowAwayUser {
  private:
   std::string name_, home_, dist_;
   uid_t uid_ = 0;
+  gid_t gid_ = 0;
 };
 
 // A distribution folder made of the built programs, readable by everyone.

@@ -1,0 +1,69 @@
+// Setup with TOLVANE_SPOOLER=cups against a cupsd of the test's own that has
+// no queue yet (root only): root gets the queue; a user who may not add
+// printers gets the manual steps, and the port stays in their store.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "CupsSuite.h"
+#include "TempDir.h"
+
+using namespace tolvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using CupsSetup = CupsSuite;
+
+std::map<std::string, std::string> setupEnv(const PrivateCups& cups) {
+  return {{"TOLVANE_SPOOLER", "cups"}, {"TOLVANE_UNATTENDED", "yes"}, {"CUPS_SERVER", cups.socket()}};
+}
+
+std::string lowerFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string s(std::istreambuf_iterator<char>(in), {});
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+TEST_F(CupsSetup, RootMakesTheQueue) {
+  PrivateCups fresh({.tolvanePolicy = true, .queue = false});
+  ASSERT_TRUE(fresh.ready()) << fresh.problem();
+  ASSERT_EQ(fresh.command({"lpstat", "-v"}).find("tolvane:/"), std::string::npos);
+  TempDir home;
+  fs::create_directories(home / "run");
+  ::chmod((home / "run").c_str(), 0700);
+  std::map<std::string, std::string> env = setupEnv(fresh);
+  env.insert({{"HOME", home.path()}, {"XDG_RUNTIME_DIR", home / "run"}, {"QT_QPA_PLATFORM", "offscreen"}});
+  ProgramResult setup = runProgram({dist().path() + "/Setup", "setup"}, env, 60);
+  // Setup started root's assistant in that home: it ends before the home goes.
+  runProgram({dist().path() + "/tolvane-print", "--stop", "--timeout", "10"}, env, 30);
+  ASSERT_EQ(setup.exitStatus, 0) << setup.err;
+  std::string queues = fresh.command({"lpstat", "-v"});
+  EXPECT_NE(queues.find("Tolvane: tolvane:/"), std::string::npos) << queues << setup.err;
+  std::string accepting = fresh.command({"lpstat", "-a", "Tolvane"});
+  EXPECT_NE(accepting.find("Tolvane accepting requests"), std::string::npos) << accepting;
+  EXPECT_EQ(setup.err.find("Drucker.txt"), std::string::npos) << setup.err;
+  EXPECT_NE(lowerFile(home / ".local/share/tolvane/registry.reg").find("tolvane/tolvane.ps"), std::string::npos);
+}
+
+TEST_F(CupsSetup, AUserWhoMayNotAddPrintersGetsTheManualStepsAndKeepsThePort) {
+  PrivateCups fresh({.tolvanePolicy = true, .queue = false});
+  ASSERT_TRUE(fresh.ready()) << fresh.problem();
+  ThrowAwayUser user;
+  ASSERT_TRUE(user.made());
+  ProgramResult setup = user.run({dist().path() + "/Setup", "setup"}, setupEnv(fresh), 60);
+  user.run({dist().path() + "/tolvane-print", "--stop", "--timeout", "10"}, {}, 30);
+  EXPECT_NE(setup.err.find("Drucker.txt"), std::string::npos) << setup.err;
+  EXPECT_EQ(fresh.command({"lpstat", "-v"}).find("tolvane:/"), std::string::npos) << "no queue made";
+  std::string store = lowerFile(user.home(".local/share/tolvane/registry.reg"));
+  EXPECT_NE(store.find("tolvane/tolvane.ps"), std::string::npos) << store;
+}
+
+}  // namespace

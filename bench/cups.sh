@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The CUPS printer: `lp` to a finished PDF, Tolvane against cups-pdf, in one
+# private cupsd with both queues, printed by a throw-away user who has
+# Tolvane set up and its assistant running. For each: one job (median of
+# several), split into CUPS's part (lp until the backend holds the whole
+# job), the assistant's poll (Tolvane) and the rest; then a burst of jobs
+# (throughput, and how many PDFs arrived).
+# Usage: bench/cups.sh [runs] [burst]   (as root, after scripts/build.sh)
+# Writes only into its temp folder and the user's home; cupsd is stopped and
+# the user removed whatever happened.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+burst=${2:-50}
+[ "$(id -u)" = 0 ] || { echo "bench/cups.sh runs as root (the backend drops to the job's user)" >&2; exit 2; }
+[ -x build/cups/tolvane ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
+if [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends printer-driver-cups-pdf >/dev/null
+fi
+
+user=tvb
+for _ in 1 2 3 4 5 6; do user+=$(printf "\\$(printf %o $((97 + RANDOM % 26)))"); done
+R=$(mktemp -d /tmp/tolvane-cupsbench.XXXXXX)
+chmod 755 "$R"
+cupsd_pid=""
+made_user=""
+cleanup() {
+  local status=$?
+  set +e
+  if [ "$status" != 0 ] && [ -d "$R/log" ]; then  # what cupsd and cups-pdf said, for the failure
+    tail -n 15 "$R"/log/error_log "$R"/log/cups-pdf* >&2 2>/dev/null
+  fi
+  if [ -n "$made_user" ]; then
+    run_as "$R/dist/lib/tolvane/tolvane-print" --stop --timeout 10 >/dev/null 2>&1
+    for pid in $(pgrep -u "$user"); do kill -KILL "$pid"; done
+    userdel -r -f "$user" 2>/dev/null
+  fi
+  if [ -n "$cupsd_pid" ]; then
+    kill "$cupsd_pid"
+    for _ in $(seq 50); do kill -0 "$cupsd_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$cupsd_pid" 2>/dev/null
+    wait "$cupsd_pid" 2>/dev/null
+  fi
+  rm -rf "$R"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A sleep without a process: waits on a FIFO that never gets data.
+mkfifo "$R/nap"
+exec {napfd}<>"$R/nap"
+nap() { read -r -t "$1" -u "$napfd" || true; }
+now() { echo "$EPOCHREALTIME"; }
+# until CONDITION... : polls every 5 ms, for at most $limit seconds.
+limit=120
+until_true() {
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || { echo "timed out waiting for: $*" >&2; return 1; }
+    nap "${step:-0.005}"
+  done
+}
+
+# The private cupsd: its own folders, our backend and cups-pdf's, the
+# system's filters, a private socket; /etc/cups/cups-pdf.conf (which
+# cups-pdf reads from that fixed place) is replaced by ours inside cupsd's
+# own mount namespace only.
+mkdir -p "$R"/{etc/ppd,bin/backend,bin/filter,spool/tmp,log,cache,state,run,cups-pdf/spool,cups-pdf/tmp}
+chmod 755 "$R"/{bin,bin/backend,bin/filter,etc,run,log}
+chmod 1777 "$R/cups-pdf/tmp"  # Ghostscript runs there as the job's user
+for f in /usr/lib/cups/filter/*; do ln -s "$f" "$R/bin/filter/"; done
+for d in cgi-bin daemon driver monitor notifier; do ln -s "/usr/lib/cups/$d" "$R/bin/$d"; done
+for f in raw.types raw.convs; do [ -f "/etc/cups/$f" ] && cp "/etc/cups/$f" "$R/etc/"; done
+install -o root -g root -m 0700 build/cups/tolvane "$R/bin/backend/tolvane"
+install -o root -g root -m 0700 /usr/lib/cups/backend/cups-pdf "$R/bin/backend/cups-pdf"
+cat >"$R/etc/cups-files.conf" <<EOF
+ServerRoot $R/etc
+ServerBin $R/bin
+RequestRoot $R/spool
+TempDir $R/spool/tmp
+CacheDir $R/cache
+StateDir $R/state
+AccessLog $R/log/access_log
+ErrorLog $R/log/error_log
+PageLog $R/log/page_log
+Printcap $R/etc/printcap
+SystemGroup root
+FileDevice No
+EOF
+{
+  printf 'Listen %s\nBrowsing No\nWebInterface No\nLogLevel debug\nMaxLogSize 0\nDefaultAuthType Basic\nMaxJobs 500\n' \
+    "$R/run/cups.sock"
+  printf 'PreserveJobFiles No\n'
+  cat <<'EOF'
+<Location />
+  Order allow,deny
+  Allow localhost
+</Location>
+<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  <Limit Create-Job Print-Job Print-URI Validate-Job>
+    AuthType Default
+    Require valid-user
+    Order deny,allow
+  </Limit>
+  <Limit Cancel-Job CUPS-Authenticate-Job Send-Document Hold-Job Release-Job Restart-Job Cancel-My-Jobs Close-Job>
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+} >"$R/etc/cupsd.conf"
+
+useradd -m -s /bin/sh "$user"
+made_user=yes
+uid=$(id -u "$user")
+home=$(getent passwd "$user" | cut -d: -f6)
+run_as() {
+  setpriv --reuid "$uid" --regid "$(id -g "$user")" --init-groups -- /usr/bin/env -i HOME="$home" USER="$user" \
+    LOGNAME="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+    CUPS_SERVER="$R/run/cups.sock" "$@"
+}
+run_as mkdir -p "$home/Desktop" "$home/PDF" "$home/run"
+chmod 700 "$home/run"
+
+cat >"$R/cups-pdf.conf" <<EOF
+Out $home/PDF
+Spool $R/cups-pdf/spool
+AnonDirName $R/cups-pdf/anon
+GSTmp $R/cups-pdf/tmp
+Log $R/log
+Grp root
+EOF
+unshare -m --propagation private sh -c 'mount --bind "$1" /etc/cups/cups-pdf.conf &&
+  exec /usr/sbin/cupsd -f -c "$2/etc/cupsd.conf" -s "$2/etc/cups-files.conf"' sh "$R/cups-pdf.conf" "$R" &
+cupsd_pid=$!
+export CUPS_SERVER="$R/run/cups.sock" CUPS_USER=root
+t=$(now)
+until_true sh -c 'lpstat -r 2>/dev/null | grep -q "is running"'
+printf 'private cupsd ready in %.2f s\n' "$(awk "BEGIN {print $(now) - $t}")"
+/usr/lib/cups/daemon/cups-driverd cat drv:///sample.drv/generic.ppd >"$R/generic.ppd" 2>/dev/null
+case "$(tr -d ' \t\n' </etc/papersize 2>/dev/null)" in letter) size=Letter ;; legal) size=Legal ;; *) size=A4 ;; esac
+lpadmin -p Tolvane -E -v tolvane:/ -P "$R/generic.ppd" -o PageSize=$size -o printer-error-policy=abort-job \
+  2>"$R/lpadmin.err" || { cat "$R/lpadmin.err" >&2; exit 1; }
+lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o printer-error-policy=abort-job \
+  2>"$R/lpadmin.err" || { cat "$R/lpadmin.err" >&2; exit 1; }
+
+# Tolvane for that user, from a distribution folder, its assistant running.
+cmake --install build --prefix "$R/dist" >/dev/null
+chmod -R a+rX "$R/dist"
+run_as env TOLVANE_UNATTENDED=yes "$R/dist/lib/tolvane/Setup" setup >"$R/setup.log" 2>&1 </dev/null
+limit=20 until_true pgrep -u "$user" -x TolvaneA >/dev/null
+
+# The job: 10 pages of text in PostScript with a title of its own.
+document() {
+  echo "%!PS-Adobe-3.0"; echo "%%Title: $1"; echo "%%Pages: 10"
+  for p in $(seq 1 10); do
+    echo "%%Page: $p $p"; echo "/Helvetica findfont 12 scalefont setfont"
+    for l in $(seq 1 40); do echo "72 $((760 - l * 17)) moveto (Page $p line $l) show"; done
+    echo "showpage"
+  done
+}
+document Bench | run_as sh -c 'cat >"$HOME/bench.ps"'
+for n in $(seq -w 1 "$burst"); do document "Burst $n" | run_as sh -c "cat >\"\$HOME/burst-$n.ps\""; done
+t=$(now)
+gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="$R/gs.pdf" "$home/bench.ps"
+gs_alone=$(awk "BEGIN {print $(now) - $t}")
+
+shopt -s nullglob
+# The port's spool file, whatever case Setup gave its name.
+spool_files() { count "$home"/.local/share/tolvane/programs/Tolvane/[tT][oO][lL][vV][aA][nN][eE].ps; }
+count() { local f=("$@"); echo "${#f[@]}"; }
+has() { [ "$(count "$@")" -gt 0 ]; }
+tolvane_done() { has "$home"/Desktop/*.pdf && ! has "$home"/Desktop/*.ps; }
+tolvane_took() { [ "$(spool_files)" = 0 ] || has "$home"/Desktop/*.ps "$home"/Desktop/*.pdf; }
+tolvane_handed() { [ "$(spool_files)" != 0 ] || has "$home"/Desktop/*.ps "$home"/Desktop/*.pdf; }
+pdf_handed() { has "$R"/cups-pdf/spool/* || has "$home"/PDF/*.pdf; }
+pdf_done() { has "$home"/PDF/*.pdf && ! has "$R"/cups-pdf/spool/* && [ -z "$(lpstat -o PDF)" ]; }
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+d() { awk "BEGIN {printf \"%.3f\", $2 - $1}"; }
+
+: >"$R/tolvane.times"; : >"$R/pdf.times"
+for i in $(seq 1 "$runs"); do
+  nap "0.$((RANDOM % 10))"  # print at different points of the poll cycle
+  t0=$(now); run_as lp -d Tolvane "$home/bench.ps" >/dev/null
+  until_true tolvane_handed; t1=$(now)
+  until_true tolvane_took; t2=$(now)
+  until_true tolvane_done; t3=$(now)
+  echo "$(d "$t0" "$t1") $(d "$t1" "$t2") $(d "$t2" "$t3") $(d "$t0" "$t3")" >>"$R/tolvane.times"
+  rm -f "$home"/Desktop/*.pdf
+
+  t0=$(now); run_as lp -d PDF "$home/bench.ps" >/dev/null
+  until_true pdf_handed; t1=$(now)
+  until_true pdf_done; t3=$(now)
+  echo "$(d "$t0" "$t1") 0 $(d "$t1" "$t3") $(d "$t0" "$t3")" >>"$R/pdf.times"
+  rm -f "$home"/PDF/*
+done
+col() { awk "{print \$$2}" "$1" | median; }
+
+# The burst: every job submitted at once (one lp each, in a row), timed until
+# the last PDF is finished; lost jobs show as fewer PDFs.
+limit=900
+all_out() { [ "$(count "$outdir"/*.pdf)" -ge "$burst" ] || [ -z "$(lpstat -o "$queue")" ]; }
+burst_run() {  # queue, output folder, finished-test
+  local t0 t1 ok=yes queue=$1 outdir=$2
+  t0=$(now)
+  for n in $(seq -w 1 "$burst"); do run_as lp -d "$1" "$home/burst-$n.ps" >/dev/null; done
+  step=0.05 until_true all_out || ok=no
+  until_true "$3" || ok=no
+  t1=$(now)
+  nap 1
+  echo "$(d "$t0" "$t1") $(count "$2"/*.pdf) $ok"
+}
+read -r tb_s tb_n tb_ok < <(burst_run Tolvane "$home/Desktop" tolvane_done)
+held=$(cat "$R"/log/error_log* | grep -c 'Backend returned status 6' || true)
+read -r pb_s pb_n pb_ok < <(burst_run PDF "$home/PDF" pdf_done)
+
+printf '\njobs: 10 pages of PostScript; %d runs each (median); Ghostscript alone %.3f s\n' "$runs" "$gs_alone"
+printf '%-34s %10s %10s\n' "" Tolvane cups-pdf
+printf '%-34s %10s %10s\n' "lp to finished PDF, s" "$(col "$R/tolvane.times" 4)" "$(col "$R/pdf.times" 4)"
+printf '%-34s %10s %10s\n' "  CUPS: lp until the backend has it" "$(col "$R/tolvane.times" 1)" "$(col "$R/pdf.times" 1)"
+printf '%-34s %10s %10s\n' "  assistant's poll (0 to 3 s)" "$(col "$R/tolvane.times" 2)" -
+printf '%-34s %10s %10s\n' "  the rest: conversion" "$(col "$R/tolvane.times" 3)" "$(col "$R/pdf.times" 3)"
+printf '%-34s %10s %10s\n' "    of that, converter's waits" 3.5 -
+printf '%-34s %10s %10s\n' "burst of $burst: seconds" "$tb_s" "$pb_s"
+printf '%-34s %10.2f %10.2f\n' "  throughput, jobs/s" "$(awk "BEGIN {print $burst / $tb_s}")" \
+  "$(awk "BEGIN {print $burst / $pb_s}")"
+printf '%-34s %10s %10s\n' "  PDFs arrived (finished in time)" "$tb_n ($tb_ok)" "$pb_n ($pb_ok)"
+printf '%-34s %10s %10s\n' "  backend said retry (job held)" "$held" -
+printf '\nsingle runs (CUPS, poll, rest, total):\n'; paste "$R/tolvane.times" "$R/pdf.times"

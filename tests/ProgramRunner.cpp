@@ -72,6 +72,14 @@ std::string toolOutput(const std::vector<std::string>& argv) {
   return runProgram(full, {}, 60).out;
 }
 
+bool eventually(const std::function<bool()>& holds, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (holds()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return holds();
+}
+
 int pdfPages(const std::string& pdf) {
   std::string info = toolOutput({"pdfinfo", pdf});
   auto at = info.find("Pages:");

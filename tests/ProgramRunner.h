@@ -1,6 +1,7 @@
 #pragma once
 // Runs a built program as its own process in a prepared environment, for
 // end-to-end tests.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,5 +29,8 @@ std::string toolOutput(const std::vector<std::string>& argv);
 
 // The number of pages pdfinfo finds in a PDF; -1 when it finds none.
 int pdfPages(const std::string& pdf);
+
+// Whether the condition holds within the time given, asked every 50 ms.
+bool eventually(const std::function<bool()>& holds, int seconds);
 
 }  // namespace tolvane::test

@@ -47,14 +47,6 @@ Shared* const shared = static_cast<Shared*>(::testing::AddGlobalTestEnvironment(
 
 }  // namespace
 
-bool eventually(const std::function<bool()>& holds, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (holds()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return holds();
-}
-
 std::string spoolFolder(const ThrowAwayUser& u) { return u.home(".local/share/tolvane/programs/Tolvane"); }
 
 void CupsSuite::SetUp() {

@@ -13,10 +13,10 @@
 #include "PrivateCups.h"
 #include "ThrowAwayUser.h"
 
+#include "ProgramRunner.h"
+
 namespace tolvane::test {
 
-// Polls every tenth of a second, for at most `seconds`.
-bool eventually(const std::function<bool()>& holds, int seconds);
 
 // The folder of the user's spool file, as Setup makes it.
 std::string spoolFolder(const ThrowAwayUser& u);

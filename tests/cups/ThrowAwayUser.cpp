@@ -1,4 +1,5 @@
 #include "ThrowAwayUser.h"
+#include "ProgramRunner.h"
 
 #include <pwd.h>
 #include <signal.h>
@@ -28,14 +29,6 @@ std::string randomLetters(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += static_cast<char>('a' + letter(gen));
   return s;
-}
-
-bool eventually(const std::function<bool()>& holds, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    if (holds()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return holds();
 }
 
 // The processes of that user (all of them started by the test).

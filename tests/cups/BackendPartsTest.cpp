@@ -126,8 +126,9 @@ TEST(TitleFilter, RewritesTheHeaderTitleAndPassesTheRest) {
 }
 
 TEST(TitleFilter, LeavesJobsWithoutHeaderTitleAlone) {
+  static const char binary[] = "\x1b%-12345X binary\0\x01";  // a NUL inside, so its length is given
   for (std::string job : {std::string("%!PS\nshowpage\n%%Title: (late)\n"), std::string(""),
-                          std::string("%!PS-Adobe-3.0"), std::string("\x1b%-12345X binary\0\x01", 20),
+                          std::string("%!PS-Adobe-3.0"), std::string(binary, sizeof binary - 1),
                           std::string("%!PS-Adobe-3.0\n%%Title: (no newline)")})
     EXPECT_EQ(filtered(job), job);
 }

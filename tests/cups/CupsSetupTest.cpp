@@ -2,6 +2,7 @@
 // no queue yet (root only): root gets the queue; a user who may not add
 // printers gets the manual steps, and the port stays in their store.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,28 @@ std::map<std::string, std::string> setupEnv(const PrivateCups& cups) {
   return {{"TOLVANE_SPOOLER", "cups"}, {"TOLVANE_UNATTENDED", "yes"}, {"CUPS_SERVER", cups.socket()}};
 }
 
+// The processes whose program lies in that folder.
+std::vector<pid_t> programsIn(const std::string& folder) {
+  std::vector<pid_t> found;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec;
+    std::string exe = fs::read_symlink(e.path() / "exe", ec).string();
+    if (!ec && exe.rfind(folder + "/", 0) == 0) found.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return found;
+}
+
+// Ends the assistant that Setup started in that home before the home goes:
+// asked with the stop request, and killed when it is still there after the
+// bound, so that no test leaves a process behind.
+void endAssistantIn(const std::string& home, const std::map<std::string, std::string>& env, const std::string& print) {
+  runProgram({print, "--stop", "--timeout", "10"}, env, 30);
+  eventually([&] { return programsIn(home).empty(); }, 15);
+  for (pid_t p : programsIn(home)) ::kill(p, SIGKILL);
+}
+
 std::string lowerFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string s(std::istreambuf_iterator<char>(in), {});
@@ -43,7 +66,7 @@ TEST_F(CupsSetup, RootMakesTheQueue) {
   env.insert({{"HOME", home.path()}, {"XDG_RUNTIME_DIR", home / "run"}, {"QT_QPA_PLATFORM", "offscreen"}});
   ProgramResult setup = runProgram({dist().path() + "/Setup", "setup"}, env, 60);
   // Setup started root's assistant in that home: it ends before the home goes.
-  runProgram({dist().path() + "/tolvane-print", "--stop", "--timeout", "10"}, env, 30);
+  endAssistantIn(home.path(), env, dist().path() + "/tolvane-print");
   ASSERT_EQ(setup.exitStatus, 0) << setup.err;
   std::string queues = fresh.command({"lpstat", "-v"});
   EXPECT_NE(queues.find("Tolvane: tolvane:/"), std::string::npos) << queues << setup.err;

@@ -23,8 +23,8 @@ namespace tolvane::test {
 namespace {
 
 std::string randomLetters(int n) {
-  std::random_device seed;
-  std::mt19937 gen(seed());
+  std::random_device entropy;
+  std::mt19937 gen(entropy());
   std::uniform_int_distribution<int> letter(0, 25);
   std::string s;
   for (int i = 0; i < n; ++i) s += static_cast<char>('a' + letter(gen));

@@ -34,7 +34,7 @@ class Desk {
   }
   ~Desk() { stop(); }
   // Whether the registry store holds the desktop folder, which the
-  // assistant seeds at its start.
+  // assistant writes there when it starts.
   bool storeHoldsDesktop() const {
     std::string store = dir / "home/.local/share/tolvane/registry.reg";
     return fs::exists(store) && dir.read("home/.local/share/tolvane/registry.reg").find("\"Desktop\"=") !=

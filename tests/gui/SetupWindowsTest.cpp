@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "Captioned.h"
 #include "Modal.h"
 #include "WindowFixture.h"
 #include "common/gui/CaptionFit.h"
@@ -19,6 +20,7 @@
 #include "setup/gui/PortNameDialog.h"
 
 using namespace tolvane;
+using tolvane::test::captioned;
 using tolvane::test::app;
 using tolvane::test::onModal;
 
@@ -36,13 +38,6 @@ struct MakePortFixture {
 };
 
 bool isDark(QColor c) { return c.lightness() < 80; }
-
-std::vector<QWidget*> captioned(QWidget* window) {
-  std::vector<QWidget*> all;
-  for (QWidget* w : window->findChildren<QWidget*>())
-    if (!captionOf(w).isEmpty()) all.push_back(w);
-  return all;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "Captioned.h"
 #include "assistant/gui/TrayImages.h"
 #include "common/gui/CaptionFit.h"
 #include "common/gui/GsDownload2.h"
@@ -16,6 +17,7 @@
 #include "WindowFixture.h"
 
 using namespace tolvane;
+using tolvane::test::captioned;
 
 using tolvane::test::app;
 using tolvane::test::WindowFixture;
@@ -133,16 +135,6 @@ TEST(TrayImages, EightDistinctSixteenPixelImages) {
   EXPECT_EQ(images[0].pixelColor(0, 15).alpha(), 0) << "the idle image has a transparent ground";
   EXPECT_EQ(images[6].pixelColor(0, 15), QColor(0xFF, 0xFF, 0x00));
 }
-
-namespace {
-// Every control of a window that shows a caption.
-std::vector<QWidget*> captioned(QWidget* window) {
-  std::vector<QWidget*> all;
-  for (QWidget* w : window->findChildren<QWidget*>())
-    if (!captionOf(w).isEmpty()) all.push_back(w);
-  return all;
-}
-}  // namespace
 
 TEST(Windows, EveryCaptionFitsItsControlInEveryState) {
   for (const char* commandLine : {"\"/h/Brief.ps\"", "config",

@@ -35,6 +35,12 @@ struct AssistantServices : FlowServices {
   // Runs an action once the current event is handled (Qt's event loop in the
   // program); at once where nothing else waits, as in tests.
   std::function<void(std::function<void()>)> later = [](std::function<void()> action) { action(); };
+  // How many converters of jobs may run at once; 0 sets no bound. Further
+  // jobs wait in the spool folder, in the order in which they were printed.
+  int maxConverters = 0;
+  // Asks for one more poll after ms, sooner when one is due anyway (a timer
+  // in the program). Tests poll by hand and see what was asked.
+  std::function<void(int)> pollAgainIn = [](int) {};
   std::string siteDir = "";  // the folder with the home page and the handbook
   UserFolders folders = {};  // the desktop among them
 };
@@ -52,8 +58,12 @@ class Assistant {
 
   void startUp();
 
-  // Timers.
+  // Timers: Timer1's tick is the heartbeat poll, which also tells a
+  // lasting stall.
   void timer1Tick();
+  // A poll out of turn: the spool folder changed, or a poll asked for
+  // another (pollAgainIn).
+  void pollNow();
   void TrayIconAnimate();
   void TrayIconBlink();
 
@@ -81,8 +91,12 @@ class Assistant {
 
  private:
   // Polls.
-  void ProcessJob();
-  void CollectJob();
+  enum class PollOutcome { Idle, TookJob, NoConverterFree };
+  void poll(bool heartbeat);
+  PollOutcome ProcessJob();
+  PollOutcome CollectJob();
+  bool jobWaiting() const;
+  bool converterFree();
   bool prepareStep1();
   struct TitleRead {
     bool found = false;
@@ -96,7 +110,7 @@ class Assistant {
   };
   std::optional<TakenJob> takeUpJob(CutOrder order);
   std::optional<std::string> freeName(const std::string& outputDir, const std::string& jobName) const;
-  void setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir, const Failure& why);
+  bool setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir, const Failure& why);
   void startConverter(const std::string& file);
   // Starts the converter with these arguments; when it can't start, standard
   // error says why.
@@ -137,7 +151,19 @@ class Assistant {
   std::vector<int> collected_;  // the numbers of the jobs this collection holds
   bool polling_ = false;
   bool setAsideTold_ = false;  // the user knows that jobs are set aside
-  std::vector<TaskId> converters_;
+  std::vector<TaskId> converters_;  // the converters of jobs, counted against maxConverters
+  std::vector<TaskId> helpers_;     // the settings windows, only looked after
 };
+
+// Between two looks whether a converter has ended, while jobs wait for one.
+inline constexpr int kConverterCheckMs = 50;
+// The bound on converters that a setting may give.
+inline constexpr long kMostConverters = 64;
+inline constexpr const char* kConvertersVariable = "TOLVANE_CONVERTERS";
+
+// How many converters may run at once: the number that text (the value of
+// TOLVANE_CONVERTERS) gives, else one for each of the cores. A text that is
+// no such number is said on the diagnostics.
+int converterBound(const std::string& text, int cores, Diagnostics& diagnostics);
 
 }  // namespace tolvane

@@ -64,15 +64,28 @@ void Assistant::startUp() {
   s_.render(model_);
 }
 
-void Assistant::timer1Tick() {
+void Assistant::timer1Tick() { poll(true); }
+void Assistant::pollNow() { poll(false); }
+
+// A poll that took a job is followed at once by the next when another job
+// waits; jobs that wait for a converter to end are looked at again soon.
+// Only the heartbeat judges a stall, and a job that waits for a converter
+// has not stalled.
+void Assistant::poll(bool heartbeat) {
   // A poll that waits in a message box is not started again meanwhile.
   if (polling_) return;
   polling_ = true;
-  if (MultiDocOn) CollectJob();
-  else ProcessJob();
-  noticeStall();
+  PollOutcome outcome = MultiDocOn ? CollectJob() : ProcessJob();
+  if (heartbeat && outcome == PollOutcome::NoConverterFree) stall_ = {};
+  else if (heartbeat) noticeStall();
   polling_ = false;
   s_.render(model_);
+  if (outcome == PollOutcome::NoConverterFree) s_.pollAgainIn(kConverterCheckMs);
+  else if (outcome == PollOutcome::TookJob && jobWaiting()) s_.pollAgainIn(0);
+}
+
+bool Assistant::jobWaiting() const {
+  return s_.files.exists(spoolPath(kSpoolFileName)) || s_.files.exists(spoolPath(kStep1FileName));
 }
 
 }  // namespace tolvane

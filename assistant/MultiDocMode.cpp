@@ -8,17 +8,18 @@
 
 namespace tolvane {
 
-void Assistant::CollectJob() {
+Assistant::PollOutcome Assistant::CollectJob() {
   // The job name only serves the tests for the stop sentinel and the title.
   auto job = takeUpJob(CutOrder::Collecting);
-  if (!job) return;
+  if (!job) return PollOutcome::Idle;
   // A number whose file is taken (a job that could not be handed over) stays
   // used: the next poll takes the next one, and the collection never holds
   // a file it did not collect.
   ++JobCount;
-  if (!s_.files.rename(job->step1, spoolPath(collectedJobName(JobCount)))) return;
+  if (!s_.files.rename(job->step1, spoolPath(collectedJobName(JobCount)))) return PollOutcome::Idle;
   collected_.push_back(JobCount);
   model_.timer2 = false;
+  return PollOutcome::TookJob;
 }
 
 void Assistant::clickMultiDocMode() {

@@ -4,6 +4,7 @@
 #include "Assistant.h"
 #include "Desktop.h"
 #include "SpoolCheck.h"
+#include "base/Numbers.h"
 #include "base/TextCase.h"
 #include "common/LineReader.h"
 
@@ -74,8 +75,9 @@ std::optional<std::string> Assistant::freeName(const std::string& outputDir, con
 // A job that can't be moved to the output folder would hold up every later
 // one: it is set aside in the spool folder under a name that no poll takes
 // up, and standard error says where. The user is told once, until a job
-// moves again. Only when even that fails does it wait as "Step1.ps".
-void Assistant::setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir,
+// moves again. Only when even that fails does it wait as "Step1.ps". True
+// when it was set aside.
+bool Assistant::setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir,
                          const Failure& why) {
   std::string stem = kSetAsidePrefix + jobName.substr(0, jobName.size() - 3), aside;
   for (int n = 1; n < 10000 && aside.empty(); ++n) {
@@ -87,17 +89,32 @@ void Assistant::setAside(const TakenJob& job, const std::string& jobName, const 
   std::string where = aside.empty() ? "it waits as " + job.step1 : "it was set aside as " + aside;
   if (!aside.empty() || !setAsideTold_)
     s_.diagnostics.say("the job could not be moved to " + outputDir + " (" + why.text() + "); " + where);
-  if (setAsideTold_) return;
+  if (setAsideTold_) return !aside.empty();
   setAsideTold_ = true;
   std::string held = aside.empty() ? "Er wartet als " + job.step1 : "Er wurde als " + aside + " zurückgelegt";
   s_.boxes.show({"Der Druckauftrag \"" + jobName + "\" konnte nicht in den Ordner " + outputDir +
                      " verschoben werden (" + why.text() + ").\r" + held +
                      ". Bis wieder ein Auftrag verschoben werden kann, werden weitere Aufträge ebenso zurückgelegt.",
                  s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
+  return !aside.empty();
+}
+
+int converterBound(const std::string& text, int cores, Diagnostics& diagnostics) {
+  auto n = wholeNumber(text, kMostConverters);
+  if (!text.empty() && !n)
+    diagnostics.say(std::string(kConvertersVariable) + "=" + text + " is no number of converters (1 to " +
+                    std::to_string(kMostConverters) + "); one for each core is used");
+  return static_cast<int>(n.value_or(std::max(1, cores)));
+}
+
+bool Assistant::converterFree() {
+  auto ended = [this](TaskId t) { return !s_.processes.isRunning(t); };
+  std::erase_if(converters_, ended);
+  std::erase_if(helpers_, ended);
+  return s_.maxConverters <= 0 || converters_.size() < static_cast<std::size_t>(s_.maxConverters);
 }
 
 void Assistant::startConverter(const std::string& file) {
-  std::erase_if(converters_, [this](TaskId t) { return !s_.processes.isRunning(t); });
   if (auto task = startConverterWith("\"" + file + "\" /a")) converters_.push_back(*task);
 }
 
@@ -121,23 +138,30 @@ std::optional<Assistant::TakenJob> Assistant::takeUpJob(CutOrder order) {
   return TakenJob{*step1, title.jobName};
 }
 
-void Assistant::ProcessJob() {
+// A job is taken up only when a converter may start on it: the others wait
+// in the spool folder, in line.
+Assistant::PollOutcome Assistant::ProcessJob() {
+  if (!jobWaiting()) return PollOutcome::Idle;
+  if (!converterFree()) return PollOutcome::NoConverterFree;
   auto job = takeUpJob(CutOrder::Single);
-  if (!job) return;
+  if (!job) return PollOutcome::Idle;
   std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
   // Without an output folder no job can move: the job waits as Step1.ps, and
   // a wait that lasts is told once (StallNotice). A job that can't move into
   // a folder that is there is set aside, so that it holds up no other.
-  if (!s_.files.isDirectory(outputDir)) return;
+  if (!s_.files.isDirectory(outputDir)) return PollOutcome::Idle;
   std::string jobName = safeJobName(job->jobName);
   auto name = freeName(outputDir, jobName);
   Status moved = name ? s_.files.rename(job->step1, joinPath(outputDir, *name))
                       : Status(failure("find a free name in", outputDir, EEXIST));
-  if (!moved) return setAside(*job, jobName, outputDir, moved.failure());
+  // A job that stays as "Step1.ps" is not taken: the next poll is the
+  // heartbeat's, not one at once.
+  if (!moved) return setAside(*job, jobName, outputDir, moved.failure()) ? PollOutcome::TookJob : PollOutcome::Idle;
   setAsideTold_ = false;
   TrayIconAnimate();
   startConverter(joinPath(outputDir, *name));
   TrayIconAnimate();
+  return PollOutcome::TookJob;
 }
 
 }  // namespace tolvane

@@ -2,6 +2,7 @@
 // printed job into a PDF on the desktop. Started with arguments
 // ("multidoc on|off") it hands them to the running assistant and ends.
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "Assistant.h"
 #include "ControlRequest.h"
 #include "gui/AssistantTray.h"
+#include "gui/PollWake.h"
 #include "platform/linux/ControlChannel.h"
 #include "platform/linux/GuiStartup.h"
 #include "platform/linux/SingleInstance.h"
@@ -84,6 +86,11 @@ int main(int argc, char** argv) {
   };
   services.end = [](int code) { std::exit(code); };
   services.later = [](std::function<void()> action) { QTimer::singleShot(0, std::move(action)); };
+  services.maxConverters = converterBound(p.env.get(kConvertersVariable), QThread::idealThreadCount(), p.diagnostics);
+  std::unique_ptr<PollWake> wake;
+  services.pollAgainIn = [&](int ms) {
+    if (wake) wake->pollIn(ms);
+  };
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   services.siteDir = (exe.parent_path() / "site").string();
@@ -92,6 +99,11 @@ int main(int argc, char** argv) {
   Assistant assistant(services);
   tray.connectTo(assistant);
   assistant.startUp();
+  // Between the heartbeat's polls a job is taken as soon as it arrives.
+  wake = std::make_unique<PollWake>([&] { assistant.pollNow(); });
+  if (!wake->watch(assistant.workingDir()))
+    p.diagnostics.say(assistant.workingDir() + " can't be watched; jobs are looked for every 3 s");
+  wake->pollIn(0);
   form1.setWindowTitle(QString::fromStdString(p.texts(Text::AssistantTitle)));
   tray.render(assistant.model());
 

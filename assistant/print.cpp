@@ -35,6 +35,11 @@ namespace {
 
 enum ExitStatus { kPrinted = 0, kNotWritten = 1, kUsage = 2, kNoPrinter = 3, kBusy = 4 };
 
+// A waiting job sleeps until the folder or the line changes; it looks again
+// after this long in any case (a print command killed before it gives up
+// its place can wake the next one too early to see it gone).
+constexpr int kLookAgainMs = 1000;
+
 int deliver(ProgramServices& p, const PortFile& target, std::istream& source, std::int64_t timeoutMs) {
   std::string folderPath = p.files.resolve(target.folder).value_or(target.folder);
   std::string file = joinPath(folderPath, target.fileName);
@@ -43,10 +48,11 @@ int deliver(ProgramServices& p, const PortFile& target, std::istream& source, st
     p.diagnostics.say(folderPath + ": no spool folder (" + folder.failure().text() + ")");
     return kNotWritten;
   }
+  (*folder)->watchForChanges();
   SpoolPort port(**folder, p.clock, target.fileName);
-  Delivery d = port.deliver(source, timeoutMs, [&] {
-    p.diagnostics.say("waiting for " + file + " to be taken (is TolvaneA running?)");
-  });
+  Delivery d = port.deliver(
+      source, timeoutMs, [&] { p.diagnostics.say("waiting for " + file + " to be taken (is TolvaneA running?)"); },
+      kLookAgainMs);
   switch (d) {
     case Delivery::Delivered:
       if (!port.problem().empty()) p.diagnostics.say(port.problem());

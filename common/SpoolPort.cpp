@@ -1,5 +1,6 @@
 #include "SpoolPort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -35,10 +36,11 @@ Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::funct
     problem_ = copied.failure().text();
     return Delivery::WriteFailed;
   }
-  std::int64_t waited = 0;
+  const std::int64_t start = clock_.nowMs();
   bool noticed = false;
   for (;;) {
-    if (!ticket || (*ticket)->isFirst()) {
+    bool first = !ticket || (*ticket)->isFirst();
+    if (first) {
       Status placed = (*job)->place(spoolFileName_);
       if (placed) {
         problem_ = lineProblem;
@@ -49,13 +51,17 @@ Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::funct
         return Delivery::WriteFailed;
       }
     }
+    std::int64_t waited = clock_.nowMs() - start;
     if (timeoutMs >= 0 && waited >= timeoutMs) return Delivery::TimedOut;
     if (!noticed && waited >= noticeMs && stillWaiting) {
       stillWaiting();
       noticed = true;
     }
-    clock_.sleep(pollMs);
-    waited += pollMs;
+    int step = timeoutMs >= 0 ? static_cast<int>(std::min<std::int64_t>(pollMs, timeoutMs - waited)) : pollMs;
+    // The first in line waits for the spool file to be taken; the others
+    // for a job before them to leave the line.
+    if (first) folder_.awaitRemoval(step);
+    else (*ticket)->awaitTurn(step);
   }
 }
 

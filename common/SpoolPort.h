@@ -23,9 +23,10 @@ class SpoolPort {
       : folder_(folder), clock_(clock), spoolFileName_(std::move(spoolFileName)) {}
 
   // Takes a place in the line of waiting jobs, copies the whole job from
-  // in, then waits (polling every pollMs) until it is first in line and the
-  // spool file is free, and puts the job there. timeoutMs < 0 waits as long
-  // as it takes; stillWaiting is called once after noticeMs.
+  // in, then waits until it is first in line and the spool file is free,
+  // and puts the job there. Each wait is the folder's (or the ticket's), at
+  // most pollMs, after which it looks again. timeoutMs < 0 waits as long as
+  // it takes; stillWaiting is called once after noticeMs.
   Delivery deliver(std::istream& in, std::int64_t timeoutMs = -1, std::function<void()> stillWaiting = nullptr,
                    int pollMs = 200, int noticeMs = 10000);
 

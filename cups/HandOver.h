@@ -29,7 +29,7 @@ struct HandOverJob {
 
 struct HandOverLimits {
   int busyWaitMs = 5000;  // how long the spool file may stay busy before the job is held
-  int pollMs = 100;
+  int pollMs = 1000;  // the longest sleep between two looks: the folder's changes end it sooner
 };
 
 // The user's port: the port of their printer named as the queue (any

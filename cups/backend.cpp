@@ -48,6 +48,7 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
     std::string path = files.resolve(folder).value_or(folder);
     auto opened = LinuxSpoolFolder::open(path, clock);
     if (!opened) return opened.failure();
+    (*opened)->watchForChanges();
     if (!(*opened)->ownedBy(account.uid)) return failure("open folder", path, EPERM, "not the user's own");
     return std::unique_ptr<SpoolFolder>(std::move(*opened));
   };

@@ -31,6 +31,8 @@ class QueueTicket {
   virtual ~QueueTicket() = default;
   // Whether every job that came earlier has been placed or has given up.
   virtual bool isFirst() const = 0;
+  // Sleeps until an earlier job may have left the line, at most maxMs.
+  virtual void awaitTurn(int maxMs) = 0;
 };
 
 class SpoolFolder {
@@ -39,6 +41,9 @@ class SpoolFolder {
   virtual const std::string& path() const = 0;
   virtual Result<std::unique_ptr<QueueTicket>> takeTicket() = 0;
   virtual Result<std::unique_ptr<PendingJob>> newJob() = 0;
+  // Sleeps until a file may have been taken out of the folder (so that a
+  // name may be free), at most maxMs.
+  virtual void awaitRemoval(int maxMs) = 0;
 };
 
 }  // namespace tolvane

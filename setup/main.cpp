@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   s.openSpoolFolder = [&](const std::string& path) -> Result<std::unique_ptr<SpoolFolder>> {
     auto folder = LinuxSpoolFolder::open(path, p.clock);
     if (!folder) return folder.failure();
+    (*folder)->watchForChanges();
     return std::unique_ptr<SpoolFolder>(std::move(*folder));
   };
   s.end = [](int code) {

@@ -1,6 +1,7 @@
 #include "LinuxSpoolFolder.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,10 +48,33 @@ bool writeCounter(int fd, std::uint64_t n) {
   return ::pwrite(fd, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b);
 }
 
+// Sleeps on the clock, or, watching, until events says that something
+// happened. A watch is begun at the first wait, which then returns at once,
+// so that nothing that happened before the watch is missed: the caller
+// looks again with the watch in place.
+void awaitEvents(std::unique_ptr<FileEvents>& events, bool watch, int fd, unsigned mask, Clock& clock, int maxMs) {
+  if (watch && !events) {
+    if (auto w = FileEvents::watch(fd, mask)) {
+      events = std::move(*w);
+      return;
+    }
+  }
+  if (events) events->wait(maxMs);
+  else clock.sleep(maxMs);
+}
+
 class Ticket : public QueueTicket {
  public:
-  Ticket(int fd, std::uint64_t number) : fd_(fd), number_(number) {}
-  ~Ticket() override { ::close(fd_); }
+  Ticket(int fd, std::uint64_t number, Clock& clock, bool watch)
+      : fd_(fd), number_(number), clock_(clock), watch_(watch) {}
+  ~Ticket() override {
+    // The byte is let go before the file is closed: the close wakes the
+    // jobs behind, which must find the byte free.
+    lockByte(fd_, kFirstTicketByte + static_cast<off_t>(number_), F_UNLCK);
+    events_.reset();
+    ::close(fd_);
+  }
+  void awaitTurn(int maxMs) override { awaitEvents(events_, watch_, fd_, IN_CLOSE_WRITE, clock_, maxMs); }
   bool isFirst() const override {
     if (number_ == 0) return true;
     struct flock l {};
@@ -66,6 +90,9 @@ class Ticket : public QueueTicket {
  private:
   int fd_;
   std::uint64_t number_;
+  Clock& clock_;
+  bool watch_;
+  std::unique_ptr<FileEvents> events_;
 };
 
 class Job : public PendingJob {
@@ -100,6 +127,10 @@ Result<std::unique_ptr<LinuxSpoolFolder>> LinuxSpoolFolder::open(const std::stri
 
 LinuxSpoolFolder::~LinuxSpoolFolder() { ::close(dirFd_); }
 
+void LinuxSpoolFolder::awaitRemoval(int maxMs) {
+  awaitEvents(removals_, watch_, dirFd_, IN_MOVED_FROM | IN_DELETE, clock_, maxMs);
+}
+
 bool LinuxSpoolFolder::ownedBy(unsigned uid) const {
   struct stat st {};
   return ::fstat(dirFd_, &st) == 0 && st.st_uid == uid;
@@ -128,7 +159,7 @@ Result<std::unique_ptr<QueueTicket>> LinuxSpoolFolder::takeTicket() {
   }
   if (!writeCounter(fd, number + 1)) return fail("write", errno);
   lockByte(fd, kCounterByte, F_UNLCK);
-  return std::unique_ptr<QueueTicket>(new Ticket(fd, number));
+  return std::unique_ptr<QueueTicket>(new Ticket(fd, number, clock_, watch_));
 }
 
 Result<std::unique_ptr<PendingJob>> LinuxSpoolFolder::newJob() {

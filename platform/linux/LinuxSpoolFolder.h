@@ -1,4 +1,5 @@
 #pragma once
+#include "FileEvents.h"
 #include "platform/Clock.h"
 #include "platform/SpoolFolder.h"
 
@@ -10,7 +11,9 @@ namespace tolvane {
 // under a lock on its first byte, and each waiting job holds a lock (an
 // open file description lock, which the kernel drops with its process) on
 // the byte of its number; a job is first when no byte below its own is
-// locked.
+// locked. A job that waits for its turn sleeps until a ticket is given up
+// (the queue file closed after writing); the first in line sleeps until a
+// file leaves the folder.
 class LinuxSpoolFolder : public SpoolFolder {
  public:
   // Opens the folder itself: a symbolic link in its place is refused.
@@ -22,8 +25,13 @@ class LinuxSpoolFolder : public SpoolFolder {
   const std::string& path() const override { return path_; }
   Result<std::unique_ptr<QueueTicket>> takeTicket() override;
   Result<std::unique_ptr<PendingJob>> newJob() override;
+  void awaitRemoval(int maxMs) override;
   // Whether the folder that was opened belongs to that user.
   bool ownedBy(unsigned uid) const;
+  // From now on the waits for a free spool file and for a turn in line end
+  // as soon as the kernel reports a change (inotify), rather than after
+  // their whole time on the clock; that time stays their bound.
+  void watchForChanges() { watch_ = true; }
 
   static inline const std::string kQueueFileName = ".tolvane-queue";
   static inline const std::string kHiddenJobPrefix = ".tolvane-job-";
@@ -35,6 +43,8 @@ class LinuxSpoolFolder : public SpoolFolder {
   std::string path_;
   Clock& clock_;
   bool unnamed_;
+  bool watch_ = false;
+  std::unique_ptr<FileEvents> removals_;
 };
 
 }  // namespace tolvane

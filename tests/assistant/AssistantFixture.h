@@ -18,6 +18,8 @@ struct AssistantFixture : FakeServices {
   std::function<void(std::function<void()>)> later;  // how actions after an event run; at once when unset
   bool trayNotifies = false;               // whether a tray shows notifications
   std::vector<std::string> notifications;  // the texts it showed
+  int maxConverters = 0;                   // as the program sets it; no bound unless a test sets one
+  std::vector<int> pollRequests;           // the polls that polls asked for, in ms from then
   std::unique_ptr<Assistant> assistant;
 
   AssistantFixture() {
@@ -48,11 +50,16 @@ struct AssistantFixture : FakeServices {
     s.bringToForeground = [this] { ++foregrounds; };
     s.siteDir = dir / "site";
     if (later) s.later = later;
+    s.maxConverters = maxConverters;
+    s.pollAgainIn = [this](int ms) { pollRequests.push_back(ms); };
     assistant = std::make_unique<Assistant>(s);
     return run([&] { assistant->startUp(); });
   }
   int poll() {
     return run([&] { assistant->timer1Tick(); });
+  }
+  int pollNow() {
+    return run([&] { assistant->pollNow(); });
   }
 };
 

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Times the converter on a PostScript file of 50 pages against Ghostscript
-# alone on the same file with the same switches, in one run, and reports the
-# converter's cost beyond Ghostscript and the waits it makes on purpose.
-# Usage: bench/converter.sh [runs]   (after scripts/build.sh)
+# alone on the same file with the same switches, in one run: the converter
+# unattended (no countdown, no 500-ms checks), once with the answer of its
+# Ghostscript probe kept in the cache folder and once with that cache
+# emptied first, and reports what it costs beyond Ghostscript.
+# Usage: bench/converter.sh [runs] [other-Tolvane]   (after scripts/build.sh)
+# With another build's converter (say, of an earlier commit), that one is
+# timed in the same run too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
+other=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 {
@@ -18,29 +23,50 @@ trap 'rm -rf "$work"' EXIT
   done
 } > "$work/bench.ps"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_CACHE_HOME="$work/home/.cache"
 export TOLVANE_UNATTENDED=1
 mkdir -m 700 "$work/run" && export XDG_RUNTIME_DIR="$work/run"
 now() { date +%s.%N; }
-gs_total=0; conv_total=0
+add() { awk "BEGIN {print $1 + $3 - $2}"; }
+convert() {
+  cp "$work/bench.ps" "$work/conv.ps"
+  "${1:-build/converter/Tolvane}" "$work/conv.ps" /a >/dev/null 2>&1
+  [ -s "$work/conv.pdf" ] || { echo "no PDF from the converter" >&2; exit 1; }
+  rm -f "$work/conv.pdf"
+}
+gs_total=0; warm_total=0; cold_total=0; other_total=0
+convert  # settings file and cache filled once, outside the figures
 for i in $(seq 1 "$runs"); do
   t0=$(now)
   gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -dConvertCMYKImagesToRGB#false -dAutoRotatePages#/PageByPage \
      -dPDFSETTINGS=/prepress -dCompatibilityLevel#1.3 -r600 -dGreyImageResolution=600 -dColorImageResolution=600 \
      -sOutputFile#"$work/gs.pdf" -f "$work/bench.ps"
   t1=$(now)
-  cp "$work/bench.ps" "$work/conv.ps"
-  build/converter/Tolvane "$work/conv.ps" /a >/dev/null 2>&1
+  convert
   t2=$(now)
-  gs_total=$(awk "BEGIN {print $gs_total + $t1 - $t0}")
-  conv_total=$(awk "BEGIN {print $conv_total + $t2 - $t1}")
+  rm -f "$XDG_CACHE_HOME/tolvane/ghostscript-probe"
+  t3=$(now)
+  convert
+  t4=$(now)
+  if [ -n "$other" ]; then
+    t5=$(now)
+    convert "$other"
+    other_total=$(add "$other_total" "$t5" "$(now)")
+  fi
+  gs_total=$(add "$gs_total" "$t0" "$t1")
+  warm_total=$(add "$warm_total" "$t1" "$t2")
+  cold_total=$(add "$cold_total" "$t3" "$t4")
 done
-gs_avg=$(awk "BEGIN {print $gs_total / $runs}")
-conv_avg=$(awk "BEGIN {print $conv_total / $runs}")
+avg() { awk "BEGIN {print $1 / $runs}"; }
+gs_avg=$(avg "$gs_total"); warm_avg=$(avg "$warm_total"); cold_avg=$(avg "$cold_total")
 printf 'pages: 50, runs: %d\n' "$runs"
-printf 'Ghostscript alone:        %6.3f s\n' "$gs_avg"
-printf 'Tolvane /a (unattended):  %6.3f s\n' "$conv_avg"
-printf 'beyond Ghostscript:       %6.3f s\n' "$(awk "BEGIN {print $conv_avg - $gs_avg}")"
-printf 'of which prescribed waits: 2.500 s countdown, and the task checks every 500 ms from 1 s after the\n'
-printf 'start: a run shorter than 1 s is seen to end at 1.0 s, a longer one up to 0.5 s after its end\n'
-printf 'the rest (start-up, Ghostscript probe, settings, checks): %6.3f s\n' \
-  "$(awk "BEGIN {w = ($gs_avg < 1.0) ? 3.5 : 2.5 + int($gs_avg / 0.5 + 1) * 0.5; print $conv_avg - w}")"
+printf 'Ghostscript alone:                          %6.3f s\n' "$gs_avg"
+printf 'Tolvane /a unattended, probe answer kept:   %6.3f s\n' "$warm_avg"
+printf 'Tolvane /a unattended, probe asked:         %6.3f s\n' "$cold_avg"
+printf 'beyond Ghostscript, answer kept:            %6.3f s\n' "$(awk "BEGIN {print $warm_avg - $gs_avg}")"
+printf 'beyond Ghostscript, probe asked:            %6.3f s\n' "$(awk "BEGIN {print $cold_avg - $gs_avg}")"
+if [ -n "$other" ]; then
+  printf 'the other converter, unattended:            %6.3f s  (%s)\n' "$(avg "$other_total")" "$other"
+fi
+printf 'goal (Ghostscript + 0.3 s) kept:            %s\n' \
+  "$(awk "BEGIN {print ($warm_avg <= $gs_avg + 0.3) ? \"yes\" : \"no\"}")"

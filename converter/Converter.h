@@ -24,6 +24,11 @@ struct ConverterServices : FlowServices {
   std::function<void()> applyTexts = [] {};                      // captions and tooltips
   std::function<void(const Form1Model&)> render = [](const Form1Model&) {};
   std::function<void()> showDownloadWindow = [] {};              // modal
+  // Whether someone may watch and cancel: unattended, the conversion starts
+  // without the countdown and the wait for Ghostscript sleeps until its end.
+  bool attended = true;
+  // Where the answers of Ghostscript's probe are kept; empty: nowhere.
+  std::string probeCache = "";
   // Ends the program at once. Each program and each test says how: there is
   // no default that could end a test binary.
   std::function<void(int)> end = nullptr;
@@ -67,6 +72,8 @@ class Converter {
   };
   GsRun RunGhostscript(const std::string& inputPath, const std::string& outputPath);
   bool waitForGhostscript(TaskId task);
+  bool waitUnattended(TaskId task, std::int64_t startedAt, std::int64_t limit);
+  bool stoppedPastLimit(std::int64_t limit);
   std::int64_t ghostscriptLimitMs();
   bool convertJudged(const std::string& inputPath, const std::string& outputPath);
   void stopGhostscript();

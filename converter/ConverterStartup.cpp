@@ -47,7 +47,11 @@ void Converter::startUp() {
   doEvents();
   // Configuration mode has no file to convert: it waits for the user to
   // save, whatever the settings say about running automatically.
-  if (settings_.AutoRun == "true" && command_.form != CommandForm::Config) countdown();
+  if (settings_.AutoRun != "true" || command_.form == CommandForm::Config) return;
+  // Nobody can untick "Sofort umwandeln" in an unattended run: it converts
+  // at once, as when the countdown runs out.
+  if (s_.attended) countdown();
+  else clickCommand1();
 }
 
 void Converter::loadSettings() {

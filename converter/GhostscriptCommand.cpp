@@ -6,16 +6,25 @@
 
 namespace tolvane {
 
-GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath) {
+std::optional<GhostscriptFeatures> askGhostscript(Processes& processes, const std::string& gsPath,
+                                                  Diagnostics* diagnostics) {
   auto r = processes.run({gsPath, "-q", "-dSAFER", "-dNODISPLAY", "-dNOPAUSE", "-dBATCH", "-c",
-                          "/.setpdfwrite where {pop (1)} {(0)} ifelse print ( ) print revision =="});
-  GhostscriptFeatures f;
+                          "/.setpdfwrite where {pop (1)} {(0)} ifelse print ( ) print revision =="},
+                         kProbeLimitMs);
+  if (r.timedOut && diagnostics)
+    diagnostics->say(gsPath + " did not say within " + std::to_string(kProbeLimitMs / 1000) +
+                     " s which operators it knows and was stopped; the older command line is used");
   std::istringstream in(r.output);
   int known = 1, revision = 0;
-  if (!r.started || r.exitStatus != 0 || !(in >> known >> revision)) return f;
+  if (!r.started || r.timedOut || r.exitStatus != 0 || !(in >> known >> revision)) return std::nullopt;
+  GhostscriptFeatures f;
   f.setpdfwrite = known == 1;
   f.permitFileRead = revision >= 950;
   return f;
+}
+
+GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath) {
+  return askGhostscript(processes, gsPath).value_or(GhostscriptFeatures{});
 }
 
 bool fitsOnTheCommandLine(const std::string& path) { return path.find('"') == std::string::npos; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Settings.h"
+#include "platform/Diagnostics.h"
 #include "platform/Processes.h"
 
 namespace tolvane {
@@ -18,8 +19,15 @@ struct GhostscriptFeatures {
   bool permitFileRead = false;
 };
 
-// Asks the Ghostscript at gsPath what it understands; the older form when it
-// can't be asked.
+// How long Ghostscript may take to answer what it understands.
+inline constexpr int kProbeLimitMs = 10000;
+
+// Asks the Ghostscript at gsPath what it understands; nullopt when it gave
+// no answer (it did not start, failed, said something else, or did not
+// answer within kProbeLimitMs, which is said on diagnostics when given).
+std::optional<GhostscriptFeatures> askGhostscript(Processes& processes, const std::string& gsPath,
+                                                  Diagnostics* diagnostics = nullptr);
+// The same, with the older form when there is no answer.
 GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath);
 
 // How a name goes on the command line: in quotation marks only where it

@@ -2,7 +2,12 @@
 // with the converter, and the wait for it with the moving bar, bounded by
 // the time limit.
 #include "Converter.h"
+
+#include <algorithm>
+#include <climits>
+
 #include "GhostscriptLimit.h"
+#include "GhostscriptProbeCache.h"
 #include "base/TextCase.h"
 #include "common/Layout.h"
 
@@ -21,7 +26,8 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const s
   model_.balken1Visible = true;
   model_.balken2Width = kBarFullWidth;
   model_.balken2Visible = true;
-  GhostscriptFeatures features = probeGhostscript(s_.processes, settings_.GsPath);
+  GhostscriptFeatures features =
+      probeGhostscriptKept(s_.processes, s_.files, s_.diagnostics, s_.probeCache, settings_.GsPath);
   std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
   Quoting quoting = command_.quoted ? Quoting::Always : Quoting::AsNeeded;
   auto line = ghostscriptCommandLine(settings_, outputPath, inputPath, features, quoting, readable);
@@ -45,6 +51,7 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const s
 // the task still runs. False when it ran past the limit and was stopped.
 bool Converter::waitForGhostscript(TaskId task) {
   const std::int64_t startedAt = s_.clock.nowMs(), limit = ghostscriptLimitMs();
+  if (!s_.attended) return waitUnattended(task, startedAt, limit);
   doEvents();
   s_.clock.sleep(500);
   doEvents();
@@ -52,17 +59,31 @@ bool Converter::waitForGhostscript(TaskId task) {
   for (;;) {
     s_.clock.sleep(500);
     if (!s_.processes.isRunning(task)) return true;
-    if (s_.clock.nowMs() - startedAt >= limit) {
-      s_.diagnostics.say("Ghostscript ran longer than " + std::to_string(limit / 1000) + " s and was stopped (" +
-                         kGsTimeoutVariable + " sets the limit in seconds)");
-      stopGhostscript();
-      return false;
-    }
+    if (s_.clock.nowMs() - startedAt >= limit) return stoppedPastLimit(limit);
     double c = model_.balken2Width;
     model_.balken2Width = c < w - 50 ? c + w / 50 : w / 50;
     doEvents();
     doEvents();
   }
+}
+
+// Nobody watches the bar: the wait sleeps until Ghostscript ends or the
+// limit passes. A signal breaks the sleep, and the event pump then lets it
+// end the program as closing the window does.
+bool Converter::waitUnattended(TaskId task, std::int64_t startedAt, std::int64_t limit) {
+  for (;;) {
+    std::int64_t left = startedAt + limit - s_.clock.nowMs();
+    if (left <= 0) return !s_.processes.isRunning(task) || stoppedPastLimit(limit);
+    if (s_.processes.waitFor(task, static_cast<int>(std::min<std::int64_t>(left, INT_MAX)))) return true;
+    s_.clock.pumpEvents();
+  }
+}
+
+bool Converter::stoppedPastLimit(std::int64_t limit) {
+  s_.diagnostics.say("Ghostscript ran longer than " + std::to_string(limit / 1000) + " s and was stopped (" +
+                     kGsTimeoutVariable + " sets the limit in seconds)");
+  stopGhostscript();
+  return false;
 }
 
 std::int64_t Converter::ghostscriptLimitMs() {

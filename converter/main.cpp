@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   ConverterServices services{{texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, win, p.diagnostics}};
   services.applyTexts = [&] { window.applyTexts(); };
   services.render = [&](const Form1Model& m) { window.render(m); };
+  services.attended = !mode.unattended;
+  services.probeCache = ghostscriptProbeCache(p.folders);
   services.showDownloadWindow = [&] {
     if (mode.unattended) {
       std::cerr << "Ghostscript download: " << GsLinks::projectPage << " (on Debian: apt-get install ghostscript)"

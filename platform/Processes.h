@@ -22,7 +22,11 @@ struct RunResult {
   int exitStatus = -1;
   std::string output;                             // standard output
   std::optional<Failure> failure = std::nullopt;  // why the program could not start
+  bool timedOut = false;                          // it ran past its limit and was stopped
 };
+
+// No limit on a run.
+inline constexpr int kNoLimit = -1;
 
 class Processes {
  public:
@@ -34,6 +38,12 @@ class Processes {
                                Lifetime lifetime = Lifetime::Own) = 0;
   // Whether the task still runs; once it has ended its exit status is kept.
   virtual bool isRunning(TaskId task) = 0;
+  // Waits for the task's end, at most maxMs, sleeping rather than asking
+  // again and again. True when it has ended (its exit status is then kept,
+  // and a task that is unknown or ended before counts as ended). False when
+  // it still runs: maxMs passed, or a signal came meanwhile and the caller
+  // should let it be handled before it waits on.
+  virtual bool waitFor(TaskId task, int maxMs) = 0;
   // Ends a task that still runs: asks it to end, and kills it when it has
   // not ended within a short bound (2 s). Its exit status is kept.
   virtual void stop(TaskId task) = 0;
@@ -41,8 +51,10 @@ class Processes {
   virtual std::optional<int> exitStatus(TaskId task) = 0;
   // Starts a program given as arguments, detached; done when it started.
   virtual Status startDetached(const std::vector<std::string>& argv) = 0;
-  // Runs a program given as arguments to its end and keeps its output.
-  virtual RunResult run(const std::vector<std::string>& argv) = 0;
+  // Runs a program given as arguments to its end and keeps its output. With
+  // a limit in ms, a program still running then is stopped as stop() ends a
+  // task, and the result says it timed out.
+  virtual RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit) = 0;
   // The program's path as start() would run it: a name without a slash is
   // looked up on the PATH; a path is matched without regard to case.
   virtual std::optional<std::string> find(const std::string& name) const = 0;

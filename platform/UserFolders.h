@@ -11,6 +11,7 @@ struct UserFolders {
   std::string config;   // $XDG_CONFIG_HOME, else ~/.config
   std::string data;     // $XDG_DATA_HOME, else ~/.local/share
   std::string desktop;  // XDG_DESKTOP_DIR of the user dirs, else ~/Desktop
+  std::string cache = {};  // $XDG_CACHE_HOME, else ~/.cache; empty where no cache is kept
 };
 
 // The per-user program-files folder: data/tolvane/programs.
@@ -19,5 +20,8 @@ std::string defaultProgramFiles(const UserFolders& folders);
 std::string defaultWindowsFolder(const UserFolders& folders);
 // The registry store: data/tolvane/registry.reg.
 std::string defaultRegistryStore(const UserFolders& folders);
+// Where the converter keeps what it learnt of each Ghostscript:
+// cache/tolvane/ghostscript-probe; empty when there is no cache folder.
+std::string ghostscriptProbeCache(const UserFolders& folders);
 
 }  // namespace tolvane

@@ -22,6 +22,8 @@ struct ProgramEnded {
 };
 
 struct FakeServices {
+  FakeServices() { processes.useClock(clock); }
+
   TempDir dir;
   Texte1 texts;
   LinuxFiles files;

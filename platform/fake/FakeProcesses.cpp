@@ -1,6 +1,8 @@
 #include "FakeProcesses.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 
 #include "base/CommandLine.h"
 
@@ -13,28 +15,63 @@ Result<TaskId> FakeProcesses::start(const std::string& commandLine, WindowStyle 
     auto named = [this](const std::string& c) { return find(c).has_value(); };
     return failure("start", splitProgram(commandLine, named).program, ENOENT);
   }
-  remaining_[id] = behaviour_.runsForChecks;
-  if (behaviour_.runsForChecks == 0 && behaviour_.onStart) behaviour_.onStart(commandLine);
+  bool timed = behaviour_.runsForMs >= 0;
+  if (timed && !clock_) throw std::logic_error("a task that runs for a time needs the fake's clock (useClock)");
+  if (timed) endsAt_[id] = clock_->nowMs() + behaviour_.runsForMs;
+  bool endsAtOnce = timed ? behaviour_.runsForMs == 0 : behaviour_.runsForChecks == 0;
+  remaining_[id] = timed ? (endsAtOnce ? 0 : 1) : behaviour_.runsForChecks;
+  if (endsAtOnce && behaviour_.onStart) behaviour_.onStart(commandLine);
   else if (behaviour_.onStart) pendingCommand_[id] = commandLine;
   return id;
+}
+
+// The task does its work just before it ends.
+void FakeProcesses::finish(TaskId task) {
+  remaining_[task] = 0;
+  auto pending = pendingCommand_.find(task);
+  if (pending == pendingCommand_.end()) return;
+  std::string line = pending->second;
+  pendingCommand_.erase(pending);
+  if (behaviour_.onStart) behaviour_.onStart(line);
+}
+
+// For a task counted in ms: whether its time is up (and then it ends).
+bool FakeProcesses::endedByNow(TaskId task) {
+  auto it = remaining_.find(task);
+  if (it == remaining_.end() || it->second == 0) return true;
+  auto end = endsAt_.find(task);
+  if (end == endsAt_.end() || clock_->nowMs() < end->second) return false;
+  finish(task);
+  return true;
 }
 
 bool FakeProcesses::isRunning(TaskId task) {
   ++checks_;
   auto it = remaining_.find(task);
   if (it == remaining_.end()) return false;
+  if (endsAt_.count(task)) return !endedByNow(task);
   if (it->second > 0) {
-    if (--it->second == 0 && pendingCommand_.count(task)) {
-      // The task does its work just before it ends.
-      if (behaviour_.onStart) behaviour_.onStart(pendingCommand_[task]);
-      pendingCommand_.erase(task);
-    }
+    if (--it->second == 0) finish(task);
     return true;
   }
   return false;
 }
 
+bool FakeProcesses::waitFor(TaskId task, int maxMs) {
+  waits_.push_back(maxMs);
+  if (!clock_) throw std::logic_error("waiting for a task needs the fake's clock (useClock)");
+  if (endedByNow(task)) return true;
+  const std::int64_t now = clock_->nowMs();
+  std::int64_t wake = now + std::max(maxMs, 0);
+  if (auto end = endsAt_.find(task); end != endsAt_.end()) wake = std::min(wake, end->second);
+  if (auto due = clock_->nextDue()) wake = std::clamp(*due, now, wake);  // a signal breaks the wait
+  if (wake > now) clock_->sleep(static_cast<int>(wake - now));
+  if (endsAt_.count(task)) return endedByNow(task);
+  return !isRunning(task);
+}
+
 void FakeProcesses::stop(TaskId task) {
+  if (endsAt_.count(task)) endedByNow(task);
   auto it = remaining_.find(task);
   if (it == remaining_.end() || it->second == 0) return;
   it->second = 0;
@@ -44,6 +81,7 @@ void FakeProcesses::stop(TaskId task) {
 }
 
 std::optional<int> FakeProcesses::exitStatus(TaskId task) {
+  if (endsAt_.count(task)) endedByNow(task);
   auto it = remaining_.find(task);
   if (it == remaining_.end() || it->second > 0) return std::nullopt;
   if (auto s = stoppedStatus_.find(task); s != stoppedStatus_.end()) return s->second;
@@ -56,8 +94,9 @@ Status FakeProcesses::startDetached(const std::vector<std::string>& argv) {
   return Status::done();
 }
 
-RunResult FakeProcesses::run(const std::vector<std::string>& argv) {
+RunResult FakeProcesses::run(const std::vector<std::string>& argv, int limitMs) {
   runs_.push_back(argv);
+  runLimits_.push_back(limitMs);
   return runResult_;
 }
 

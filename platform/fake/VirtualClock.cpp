@@ -22,6 +22,11 @@ void VirtualClock::pumpEvents() {
 
 void VirtualClock::at(std::int64_t ms, std::function<void()> action) { due_.emplace(ms, std::move(action)); }
 
+std::optional<std::int64_t> VirtualClock::nextDue() const {
+  if (due_.empty()) return std::nullopt;
+  return due_.begin()->first;
+}
+
 std::int64_t VirtualClock::totalSlept() const {
   return std::accumulate(sleeps_.begin(), sleeps_.end(), std::int64_t{0});
 }

@@ -3,6 +3,7 @@
 // scheduled for a time run at the first event pump at or after it.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class VirtualClock : public Clock {
   std::int64_t nowMs() const override { return now_; }
 
   void at(std::int64_t ms, std::function<void()> action);
+  // When the earliest scheduled action is due; nullopt when none waits.
+  std::optional<std::int64_t> nextDue() const;
   int pumps() const { return pumps_; }
   const std::vector<int>& sleeps() const { return sleeps_; }
   std::int64_t totalSlept() const;

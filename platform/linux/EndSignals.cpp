@@ -60,6 +60,8 @@ EndSignals::~EndSignals() {
   pipeFds[0] = pipeFds[1] = -1;
 }
 
+int endSignalsPending() { return pipeFds[0]; }
+
 void EndSignals::deliver() {
   unsigned char number = 0;
   while (::read(pipeFds[0], &number, 1) == 1) onSignal_(number);

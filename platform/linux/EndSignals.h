@@ -26,4 +26,9 @@ class EndSignals {
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// The descriptor that becomes readable when one of these signals has come
+// and is not yet delivered; -1 when no EndSignals is armed. A wait that
+// sleeps in the kernel watches it too, so that no signal waits for its end.
+int endSignalsPending();
+
 }  // namespace tolvane

@@ -1,15 +1,16 @@
 #include "LinuxProcesses.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 
+#include "ChildWait.h"
 #include "LinuxFiles.h"
 #include "Spawn.h"
 #include "base/CommandLine.h"
@@ -44,6 +45,31 @@ std::vector<std::string> candidates(const std::string& name, const std::string& 
     if (!dir.empty()) add(joinPath(dir, name));
   }
   return out;
+}
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+int msUntil(Deadline deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// Reads a pipe to its end; false when the deadline came first.
+bool readOutput(int fd, std::optional<Deadline> deadline, std::string& output) {
+  char buf[4096];
+  for (;;) {
+    if (deadline) {
+      pollfd p{fd, POLLIN, 0};
+      int ready = ::poll(&p, 1, msUntil(*deadline));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) return false;
+    }
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return true;
+    output.append(buf, static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace
@@ -95,20 +121,18 @@ bool LinuxProcesses::isRunning(TaskId task) {
   return false;
 }
 
+bool LinuxProcesses::waitFor(TaskId task, int maxMs) {
+  if (!isRunning(task)) return true;
+  waitForChildEnd(static_cast<pid_t>(task), std::max(maxMs, 0));
+  return !isRunning(task);
+}
+
 // SIGTERM first, so that the program may clean up; SIGKILL when it is still
 // there after the bound. Only a task not yet reaped is signalled, so that the
 // number can't reach a process that has taken it over meanwhile.
 void LinuxProcesses::stop(TaskId task) {
-  constexpr auto kBound = std::chrono::milliseconds(2000), kSlice = std::chrono::milliseconds(10);
   if (!isRunning(task)) return;
-  ::kill(static_cast<pid_t>(task), SIGTERM);
-  for (std::chrono::milliseconds waited{0}; waited < kBound; waited += kSlice) {
-    if (!isRunning(task)) return;
-    std::this_thread::sleep_for(kSlice);
-  }
-  if (!isRunning(task)) return;
-  ::kill(static_cast<pid_t>(task), SIGKILL);
-  tasks_[task] = waitForExit(static_cast<pid_t>(task));
+  tasks_[task] = endChild(static_cast<pid_t>(task));
 }
 
 std::optional<int> LinuxProcesses::exitStatus(TaskId task) {
@@ -135,7 +159,7 @@ void LinuxProcesses::reapDetached() {
   std::erase_if(detached_, [](long pid) { return ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) != 0; });
 }
 
-RunResult LinuxProcesses::run(const std::vector<std::string>& argv) {
+RunResult LinuxProcesses::run(const std::vector<std::string>& argv, int limitMs) {
   RunResult result;
   auto args = located(argv);
   if (!args) {
@@ -151,15 +175,11 @@ RunResult LinuxProcesses::run(const std::vector<std::string>& argv) {
   auto pid = spawnProcess({.argv = *args, .out = Redirect::descriptor(fds[1]), .endsWithParent = true});
   ::close(fds[1]);
   if (pid) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) != 0) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      result.output.append(buf, static_cast<std::size_t>(n));
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(limitMs, 0));
     result.started = true;
-    result.exitStatus = waitForExit(*pid);
+    result.timedOut = !readOutput(fds[0], limitMs < 0 ? std::nullopt : std::optional(deadline), result.output) ||
+                      (limitMs >= 0 && !childEndsWithin(*pid, msUntil(deadline)));
+    result.exitStatus = result.timedOut ? endChild(*pid) : waitForExit(*pid);
   } else {
     result.failure = pid.failure();
   }

@@ -24,10 +24,11 @@ class LinuxProcesses : public Processes {
   explicit LinuxProcesses(std::string pathVariable);
   Result<TaskId> start(const std::string& commandLine, WindowStyle style, Lifetime lifetime = Lifetime::Own) override;
   bool isRunning(TaskId task) override;
+  bool waitFor(TaskId task, int maxMs) override;
   void stop(TaskId task) override;
   std::optional<int> exitStatus(TaskId task) override;
   Status startDetached(const std::vector<std::string>& argv) override;
-  RunResult run(const std::vector<std::string>& argv) override;
+  RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit) override;
   std::optional<std::string> find(const std::string& name) const override { return findProgram(name, path_); }
 
  private:

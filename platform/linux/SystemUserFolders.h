@@ -8,7 +8,7 @@
 
 namespace tolvane {
 
-// Home, config, data and desktop folders of the user this process runs as.
+// Home, config, data, desktop and cache folders of the user this process runs as.
 UserFolders systemUserFolders();
 
 // The user's runtime folder, for locks that only this user may touch:

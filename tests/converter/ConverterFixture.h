@@ -3,6 +3,7 @@
 // processes, a memory registry, and a temporary folder for its files.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -65,9 +66,24 @@ struct ConverterFixture : FakeServices {
                               if (writes) std::ofstream(outputOf(line)) << "%PDF-1.3 fake";
                             }});
   }
+  // The same, running for a time on the virtual clock rather than for a
+  // number of checks.
+  void ghostscriptRunsFor(int ms, int exitStatus = 0) {
+    processes.setBehaviour({true, 0, exitStatus,
+                            [](const std::string& line) { std::ofstream(outputOf(line)) << "%PDF-1.3 fake"; }, ms});
+  }
+
+  // How the next converter is made: watched or not, where it keeps the
+  // probe's answers, and what drawing its window does.
+  bool attended = true;
+  std::string probeCache;
+  std::function<void(const Form1Model&)> onRender = [](const Form1Model&) {};
 
   Converter& make(const std::string& commandLine) {
     ConverterServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
+    s.attended = attended;
+    s.probeCache = probeCache;
+    s.render = [this](const Form1Model& m) { onRender(m); };
     s.showDownloadWindow = [this] { ++downloadWindows; };
     s.end = [](int code) { throw ProgramEnded{code}; };
     converter = std::make_unique<Converter>(s, parseCommand(commandLine));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ConverterFixture.h"
 
 using namespace tolvane;
@@ -67,4 +69,56 @@ TEST(ConverterCountdown, AutoRunFormTicksCheck2WithoutChangingTheFile) {
   });
   f.start("\"/h/Brief.ps\" /a");
   EXPECT_EQ(f.dir.read("windows/Tolvane.ini"), before);
+}
+
+// Each step sleeps until its own time from the start, so drawing the window
+// (here each draw costs time on the virtual clock) does not add up; the bar
+// is drawn once when it appears and once a step. A draw slower than a step
+// leaves no sleep at all, and the countdown lasts only as long as its draws.
+TEST(ConverterCountdown, KeepsToTwoAndAHalfSecondsHoweverLongDrawingTakes) {
+  struct Case { int drawMs; std::int64_t lasts; };
+  for (auto c : {Case{0, 2500}, Case{7, 2500}, Case{24, 2500}, Case{25, 2500}, Case{40, 4000}}) {
+    ConverterFixture f;
+    f.settingsFile();
+    f.ghostscriptWrites();
+    f.dir.write("Brief.ps", "%!PS");
+    std::optional<std::int64_t> shown, lastDrawn;
+    double lastWidth = -1;
+    int barDraws = 0;
+    f.onRender = [&](const Form1Model& m) {
+      if (m.balken2Visible && m.balken2Colour == kBarLightRed) {
+        if (!shown) shown = f.clock.nowMs();
+        lastDrawn = f.clock.nowMs();
+        lastWidth = m.balken2Width;
+        ++barDraws;
+      }
+      if (c.drawMs) f.clock.sleep(c.drawMs);
+    };
+    EXPECT_EQ(f.start("\"" + (f.dir / "Brief.ps") + "\" /a"), kExitOk) << c.drawMs;
+    ASSERT_TRUE(shown && lastDrawn) << c.drawMs;
+    EXPECT_EQ(*lastDrawn - *shown, c.lasts) << c.drawMs;
+    EXPECT_EQ(lastWidth, 0) << "the last step is drawn too";
+    EXPECT_EQ(barDraws, 101) << c.drawMs;
+    EXPECT_EQ(f.processes.started().size(), 1u) << c.drawMs;
+  }
+}
+
+TEST(ConverterCountdown, UntickingStopsItWithinAStepAlsoWhenDrawingTakesTime) {
+  ConverterFixture f;
+  f.settingsFile();
+  int barDrawsAfter = 0;
+  bool unticked = false;
+  f.onRender = [&](const Form1Model& m) {
+    if (unticked && m.balken2Visible) ++barDrawsAfter;
+    f.clock.sleep(7);
+  };
+  f.clock.at(1000, [&] {
+    f.converter->clickCheck(2, false);
+    unticked = true;
+  });
+  EXPECT_EQ(f.start("\"/h/Brief.ps\" /a"), -1);
+  EXPECT_LE(f.clock.nowMs(), 1000 + 25) << "stopped at the step of the click";
+  EXPECT_EQ(barDrawsAfter, 0);
+  EXPECT_FALSE(f.converter->model().balken2Visible);
+  EXPECT_TRUE(f.processes.started().empty());
 }

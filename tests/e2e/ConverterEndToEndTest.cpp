@@ -26,7 +26,8 @@ struct Home {
   TempDir dir;
   std::map<std::string, std::string> env() const {
     return {{"HOME", dir / "home"},          {"XDG_CONFIG_HOME", dir / "home/.config"},
-            {"XDG_DATA_HOME", dir / "home/.local/share"}, {"TOLVANE_UNATTENDED", "1"},
+            {"XDG_DATA_HOME", dir / "home/.local/share"}, {"XDG_CACHE_HOME", dir / "home/.cache"},
+            {"TOLVANE_UNATTENDED", "1"},
             {"TOLVANE_REGISTRY", ""},        {"TolvaneWorkingDir", ""},
             {"XDG_RUNTIME_DIR", dir.path()}, {"PATH", "/usr/bin:/bin"}};
   }
@@ -285,4 +286,30 @@ TEST(ConverterEndToEnd, GhostscriptPastTheLimitIsStoppedWithTextSeven) {
   EXPECT_NE(r.err.find("Ghostscript ran longer than 2 s and was stopped"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("text \"Fehler beim erzugen des PDF! Kein PDF erstellt.\" icon warning"), std::string::npos);
   EXPECT_EQ(filesIn(h.dir.path()), std::set<std::string>{"Job.ps"});
+}
+
+// Unattended, the converter asks Ghostscript once what it understands and
+// keeps the answer in the user's cache folder; the next run takes it from
+// there and leaves the file as it was.
+TEST(ConverterEndToEnd, TheAnswerOfGhostscriptIsKeptForTheNextRun) {
+  Home h;
+  const std::string cache = h.dir / "home/.cache/tolvane/ghostscript-probe";
+  std::string kept;
+  std::filesystem::file_time_type keptTime;
+  for (int run = 1; run <= 2; ++run) {
+    h.dir.write("Brief.ps", postScript({"Seite " + std::to_string(run)}));
+    auto r = h.tolvane({h.dir / "Brief.ps", "/a"});
+    ASSERT_EQ(r.exitStatus, 0) << run << "\n" << r.err;
+    EXPECT_EQ(pdfPages(h.dir / "Brief.pdf"), 1) << run;
+    EXPECT_EQ(r.err.find("can't be kept"), std::string::npos) << r.err;
+    ASSERT_TRUE(std::filesystem::is_regular_file(cache)) << run;
+    if (run == 1) {
+      kept = h.dir.read("home/.cache/tolvane/ghostscript-probe");
+      keptTime = std::filesystem::last_write_time(cache);
+      EXPECT_NE(kept.find("/usr/bin/gs\n"), std::string::npos) << kept;
+      continue;
+    }
+    EXPECT_EQ(h.dir.read("home/.cache/tolvane/ghostscript-probe"), kept);
+    EXPECT_EQ(std::filesystem::last_write_time(cache), keptTime) << "taken, not asked and written again";
+  }
 }

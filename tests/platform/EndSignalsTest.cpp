@@ -4,9 +4,12 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/EndSignals.h"
+#include "platform/linux/LinuxProcesses.h"
 
 using namespace tolvane;
 
@@ -59,4 +62,33 @@ TEST(EndSignals, ASignalIgnoredAtTheStartStaysIgnored) {
   struct sigaction now = {};
   ::sigaction(SIGHUP, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
+// A wait for a task sleeps in the kernel; a signal that comes before it or
+// during it breaks it at once, so that the program ends without waiting for
+// the task. The task here would end by itself after 30 s; had the signal not
+// broken the wait, waitFor would answer that it ended.
+TEST(EndSignals, ASignalBreaksTheWaitForATask) {
+  app();
+  for (bool before : {true, false}) {
+    ::signal(SIGTERM, SIG_DFL);
+    std::vector<int> got;
+    EndSignals signalsToEnd([&](int n) { got.push_back(n); });
+    ASSERT_TRUE(signalsToEnd.armed());
+    LinuxProcesses p(::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin");
+    auto task = p.start("sleep 30", WindowStyle::Normal, Lifetime::EndsWithUs);
+    ASSERT_TRUE(task);
+    if (before) ::raise(SIGTERM);  // caught, but not yet delivered when the wait begins
+    std::thread sender;
+    if (!before) sender = std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ::kill(::getpid(), SIGTERM);
+    });
+    EXPECT_FALSE(p.waitFor(*task, 120000)) << (before ? "before" : "during");
+    if (sender.joinable()) sender.join();
+    EXPECT_TRUE(p.isRunning(*task));
+    for (int i = 0; i < 100 && got.empty(); ++i) app().processEvents();
+    EXPECT_EQ(got, std::vector<int>{SIGTERM});
+    p.stop(*task);
+  }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,4 +146,50 @@ TEST(LinuxProcesses, FindProgramOnThePath) {
   EXPECT_FALSE(findProgram("tolvane", "/nonexistent"));
   t.write("notexec", "x");
   EXPECT_FALSE(findProgram(t / "notexec", ""));
+}
+
+// The wait for a task sleeps until the task ends; its exit status is kept.
+TEST(LinuxProcesses, WaitForComesBackWhenTheTaskEnds) {
+  struct Case { const char* script; int status; };
+  for (auto c : {Case{"exit 5", 5}, Case{"sleep 0.2; exit 0", 0}, Case{"kill -9 $$", 137}}) {
+    LinuxProcesses p(path());
+    auto id = p.start(std::string("sh -c \"") + c.script + "\"", WindowStyle::Normal);
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(p.waitFor(*id, 60000)) << c.script;
+    EXPECT_FALSE(p.isRunning(*id));
+    EXPECT_EQ(p.exitStatus(*id), c.status) << c.script;
+    EXPECT_TRUE(p.waitFor(*id, 0)) << "an ended task stays ended";
+  }
+  LinuxProcesses p(path());
+  EXPECT_TRUE(p.waitFor(12345678, 1000)) << "an unknown task is nothing to wait for";
+}
+
+TEST(LinuxProcesses, WaitForComesBackAtItsBoundWhileTheTaskRuns) {
+  LinuxProcesses p(path());
+  auto id = p.start("sleep 30", WindowStyle::Normal, Lifetime::EndsWithUs);
+  ASSERT_TRUE(id);
+  EXPECT_FALSE(p.waitFor(*id, 50));
+  EXPECT_FALSE(p.waitFor(*id, 0));
+  EXPECT_TRUE(p.isRunning(*id));
+  p.stop(*id);
+  EXPECT_EQ(p.exitStatus(*id), 128 + SIGTERM);
+}
+
+// A run with a limit stops a program that runs on past it, whether it
+// still writes, has closed its output, or ignores SIGTERM (then SIGKILL
+// ends it); what it wrote before is kept.
+TEST(LinuxProcesses, ARunPastItsLimitIsStopped) {
+  struct Case { const char* script; int limitMs; bool timedOut; int status; std::string output; };
+  for (const auto& c : {Case{"printf begun; exec sleep 30", 300, true, 128 + SIGTERM, "begun"},
+                        Case{"exec >&-; exec sleep 30", 300, true, 128 + SIGTERM, ""},
+                        Case{"trap '' TERM; printf stubborn; exec sleep 30", 300, true, 128 + SIGKILL, "stubborn"},
+                        Case{"printf quick; exit 3", 10000, false, 3, "quick"},
+                        Case{"printf unbounded; exit 0", kNoLimit, false, 0, "unbounded"}}) {
+    LinuxProcesses p(path());
+    RunResult r = p.run({"sh", "-c", c.script}, c.limitMs);
+    EXPECT_TRUE(r.started) << c.script;
+    EXPECT_EQ(r.timedOut, c.timedOut) << c.script;
+    EXPECT_EQ(r.exitStatus, c.status) << c.script;
+    EXPECT_EQ(r.output, c.output) << c.script;
+  }
 }

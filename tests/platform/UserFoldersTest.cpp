@@ -20,14 +20,15 @@ TEST(SystemUserFolders, FollowTheXdgVariablesAndTheUserDirs) {
   };
   const std::string h = t / "home";
   for (const auto& c : {
-           Case{{{"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}}, "",
-                {h, h + "/.config", h + "/.local/share", h + "/Desktop"}},
-           Case{{{"XDG_CONFIG_HOME", t / "cfg"}, {"XDG_DATA_HOME", t / "data"}},
-                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"", {h, t / "cfg", t / "data", h + "/Schreibtisch"}},
-           Case{{{"XDG_CONFIG_HOME", t / "cfg"}, {"XDG_DATA_HOME", ""}}, "XDG_DESKTOP_DIR=\"" + (t / "Tisch") + "\"",
-                {h, t / "cfg", h + "/.local/share", t / "Tisch"}},
-           Case{{{"XDG_CONFIG_HOME", t / "cfg"}, {"XDG_DATA_HOME", ""}}, "XDG_DESKTOP_DIR=\"Tisch\"",
-                {h, t / "cfg", h + "/.local/share", h + "/Desktop"}},
+           Case{{{"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", ""}}, "",
+                {h, h + "/.config", h + "/.local/share", h + "/Desktop", h + "/.cache"}},
+           Case{{{"XDG_CONFIG_HOME", t / "cfg"}, {"XDG_DATA_HOME", t / "data"}, {"XDG_CACHE_HOME", t / "cache"}},
+                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"",
+                {h, t / "cfg", t / "data", h + "/Schreibtisch", t / "cache"}},
+           Case{{{"XDG_CONFIG_HOME", t / "cfg"}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", ""}},
+                "XDG_DESKTOP_DIR=\"" + (t / "Tisch") + "\"", {h, t / "cfg", h + "/.local/share", t / "Tisch", h + "/.cache"}},
+           Case{{{"XDG_CONFIG_HOME", t / "cfg"}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", t / "cache"}},
+                "XDG_DESKTOP_DIR=\"Tisch\"", {h, t / "cfg", h + "/.local/share", h + "/Desktop", t / "cache"}},
        }) {
     std::map<std::string, std::string> env = c.env;
     env["HOME"] = h;
@@ -39,7 +40,13 @@ TEST(SystemUserFolders, FollowTheXdgVariablesAndTheUserDirs) {
     EXPECT_EQ(f.config, c.expected.config);
     EXPECT_EQ(f.data, c.expected.data);
     EXPECT_EQ(f.desktop, c.expected.desktop) << c.userDirs;
+    EXPECT_EQ(f.cache, c.expected.cache);
+    EXPECT_EQ(ghostscriptProbeCache(f), c.expected.cache + "/tolvane/ghostscript-probe");
   }
+}
+
+TEST(SystemUserFolders, NoCacheFolderKeepsNoProbe) {
+  EXPECT_EQ(ghostscriptProbeCache(UserFolders{"/h", "/h/.config", "/h/.local/share", "/h/Desktop"}), "");
 }
 
 // The Windows variables of this process get their defaults from its user's

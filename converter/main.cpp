@@ -1,6 +1,7 @@
 // Tolvane, the converter: one PostScript file in, a PDF beside it.
 #include <QApplication>
 #include <cstdlib>
+#include <memory>
 #include <iostream>
 
 #include "Converter.h"
@@ -24,11 +25,18 @@ int main(int argc, char** argv) {
   auto boxes = makeMessageBoxes(mode);
   Texte1& texts = p.texts;
   WinFunc1& win = p.win;
-  Form1Window window(texts);
+  // Unattended there is nobody to see the window: it is not even made,
+  // which spares each job the widgets' and fonts' start-up.
+  std::unique_ptr<Form1Window> window;
+  if (!mode.unattended) window = std::make_unique<Form1Window>(texts);
 
   ConverterServices services{{texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, win, p.diagnostics}};
-  services.applyTexts = [&] { window.applyTexts(); };
-  services.render = [&](const Form1Model& m) { window.render(m); };
+  services.applyTexts = [&] {
+    if (window) window->applyTexts();
+  };
+  services.render = [&](const Form1Model& m) {
+    if (window) window->render(m);
+  };
   services.attended = !mode.unattended;
   services.probeCache = ghostscriptProbeCache(p.folders);
   services.showDownloadWindow = [&] {
@@ -45,7 +53,7 @@ int main(int argc, char** argv) {
     std::exit(code);
   };
   Converter converter(services, command);
-  window.connectTo(converter);
+  if (window) window->connectTo(converter);
   // A signal ends the converter as closing its window does: Ghostscript is
   // stopped and its file removed.
   EndSignals endSignals([&](int) { converter.closeWindow(); });

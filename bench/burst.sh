@@ -55,12 +55,15 @@ check() {
   for f in "${pdfs[@]}"; do [ "$(pdfinfo "$f" 2>/dev/null | awk '/^Pages:/ {print $2}')" = 50 ] || bad=$((bad + 1)); done
   if [ "${#pdfs[@]}" = "$want" ] && [ "$bad" = 0 ]; then echo ok; else echo "${#pdfs[@]}/$want PDFs, $bad bad"; fi
 }
-# wait_until CONDITION...: looks every 10 ms, 900 s at most.
+# wait_until CONDITION...: looks every $step s (10 ms for one job; for a
+# burst less often, so that the looking takes little of the machine), 900 s
+# at most.
+step=0.01
 wait_until() {
   local end=$((SECONDS + 900))
   until "$@"; do
     [ "$SECONDS" -lt "$end" ] || { echo "timed out waiting for: $*" >&2; return 1; }
-    nap 0.01
+    nap "$step"
   done
 }
 
@@ -124,7 +127,8 @@ printf 'jobs of 50 pages; %d cores; Ghostscript %s\n\n' "$cores" "$(gs --version
 printf '%-6s %-14s %-14s %-14s %-14s %10s %10s\n' jobs "gs one by one" "gs $cores at once" Tolvane cups-pdf \
   "T/gs-$cores" "T/cups-pdf"
 for size in "${sizes[@]}"; do
-  runs=1; [ "$size" = 1 ] && runs=3  # one job: the median of three
+  runs=1 step=0.05
+  [ "$size" = 1 ] && runs=3 step=0.01  # one job: the median of three
   for what in gs1 gsn tolvane cups; do : >"$W/$what.times"; done
   for _ in $(seq "$runs"); do
     gs_run "$size" 1 >>"$W/gs1.times"

@@ -173,6 +173,9 @@ std::string safeJobName(const std::string& jobName) {
     else if (c != '\0') name.push_back(c);
   }
   std::string stem = name.ends_with(".ps") ? name.substr(0, name.size() - 3) : name;
+  // A title of NULs alone would leave ".ps", a hidden file: it is named as
+  // an empty title is.
+  if (stem.empty()) stem = "NewPDF";
   return cutStem(stem, kJobStemLimit) + ".ps";
 }
 

@@ -47,7 +47,8 @@ inline constexpr std::size_t kJobStemLimit = kFileNameLimit - 4 - kConverterName
 
 // A job name that a file name can hold and that can't change how the
 // converter's command line splits: no quotation mark, no NUL, the name
-// before ".ps" cut to kJobStemLimit bytes on a character boundary.
+// before ".ps" cut to kJobStemLimit bytes on a character boundary, and
+// "NewPDF" where nothing is left of it.
 std::string safeJobName(const std::string& jobName);
 
 // "stem.ps" for n = 1, else "stem (n).ps"; the stem is cut (on a character

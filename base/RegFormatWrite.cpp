@@ -66,21 +66,22 @@ bool writeValues(const RegKey& key, const std::string& path, std::string& out, s
 bool writeBelow(const RegKey& root, std::string& out, std::size_t maxBytes) {
   struct Step {
     const RegKey* key;
-    std::size_t next, pathLength;
+    RegKey::Children::const_iterator next;
+    std::size_t pathLength;
   };
   std::string path = root.name();
-  std::vector<Step> stack{{&root, 0, path.size()}};
+  std::vector<Step> stack{{&root, root.children().begin(), path.size()}};
   while (!stack.empty()) {
     Step& top = stack.back();
-    if (top.next == top.key->children().size()) {
+    if (top.next == top.key->children().end()) {
       stack.pop_back();
       continue;
     }
-    const RegKey& c = *top.key->children()[top.next++];
+    const RegKey& c = *(top.next++)->second;
     path.resize(top.pathLength);
     path += "\\" + c.name();
     if (!writeValues(c, path, out, maxBytes)) return false;
-    stack.push_back({&c, 0, path.size()});
+    stack.push_back({&c, c.children().begin(), path.size()});
   }
   return true;
 }
@@ -89,7 +90,7 @@ bool writeBelow(const RegKey& root, std::string& out, std::size_t maxBytes) {
 
 std::optional<std::string> toRegText(const RegistryTree& tree, std::size_t maxBytes) {
   std::string out = "REGEDIT4\r\n\r\n";
-  for (const auto& root : tree.top().children()) {
+  for (const auto& [folded, root] : tree.top().children()) {
     if (!root->values().empty() && !writeValues(*root, root->name(), out, maxBytes)) return std::nullopt;
     if (!writeBelow(*root, out, maxBytes)) return std::nullopt;
   }

@@ -26,11 +26,13 @@ std::vector<std::string> splitKeyPath(std::string_view path) {
 }
 
 RegKey::~RegKey() {
-  std::vector<std::unique_ptr<RegKey>> pending = std::move(children_);
+  std::vector<std::unique_ptr<RegKey>> pending;
+  for (auto& [folded, c] : children_) pending.push_back(std::move(c));
+  children_.clear();
   while (!pending.empty()) {
     std::unique_ptr<RegKey> k = std::move(pending.back());
     pending.pop_back();
-    for (auto& c : k->children_) pending.push_back(std::move(c));
+    for (auto& [folded, c] : k->children_) pending.push_back(std::move(c));
     k->children_.clear();
   }
 }
@@ -40,49 +42,39 @@ RegKey* RegKey::child(std::string_view name) {
 }
 
 const RegKey* RegKey::child(std::string_view name) const {
-  std::string f = foldCase(name);
-  auto it = std::lower_bound(children_.begin(), children_.end(), f,
-                             [](const std::unique_ptr<RegKey>& k, const std::string& n) { return k->folded_ < n; });
-  return it != children_.end() && (*it)->folded_ == f ? it->get() : nullptr;
+  auto it = children_.find(foldCase(name));
+  return it == children_.end() ? nullptr : it->second.get();
 }
 
 RegKey& RegKey::ensureChild(std::string_view name) {
-  if (RegKey* c = child(name)) return *c;
-  auto key = std::make_unique<RegKey>(std::string(name));
-  key->folded_ = foldCase(name);
-  auto it = std::lower_bound(children_.begin(), children_.end(), key->folded_,
-                             [](const std::unique_ptr<RegKey>& k, const std::string& n) { return k->folded_ < n; });
-  return **children_.insert(it, std::move(key));
+  auto [it, added] = children_.try_emplace(foldCase(name));
+  if (added) it->second = std::make_unique<RegKey>(std::string(name));
+  return *it->second;
 }
 
-bool RegKey::removeChild(std::string_view name) {
-  std::string f = foldCase(name);
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& k) { return k->folded_ == f; });
-  if (it == children_.end()) return false;
-  children_.erase(it);
-  return true;
-}
+bool RegKey::removeChild(std::string_view name) { return children_.erase(foldCase(name)) > 0; }
 
+// Names match as equalsNoCase matches them: by their folded forms.
 const RegValue* RegKey::value(std::string_view name) const {
-  for (const auto& [n, v] : values_)
-    if (equalsNoCase(n, name)) return &v;
-  return nullptr;
+  auto at = valueAt_.find(foldCase(name));
+  return at == valueAt_.end() ? nullptr : &at->second->second;
 }
 
 void RegKey::setValue(std::string_view name, RegValue v) {
-  for (auto& [n, old] : values_) {
-    if (equalsNoCase(n, name)) {
-      old = std::move(v);
-      return;
-    }
+  std::string f = foldCase(name);
+  if (auto at = valueAt_.find(f); at != valueAt_.end()) {
+    at->second->second = std::move(v);
+    return;
   }
   values_.emplace_back(std::string(name), std::move(v));
+  valueAt_.emplace(std::move(f), std::prev(values_.end()));
 }
 
 bool RegKey::removeValue(std::string_view name) {
-  auto it = std::find_if(values_.begin(), values_.end(), [&](const auto& p) { return equalsNoCase(p.first, name); });
-  if (it == values_.end()) return false;
-  values_.erase(it);
+  auto at = valueAt_.find(foldCase(name));
+  if (at == valueAt_.end()) return false;
+  values_.erase(at->second);
+  valueAt_.erase(at);
   return true;
 }
 

@@ -3,10 +3,13 @@
 // names match without regard to case and keep the spelling they were
 // created with; subkeys stay sorted by their folded names.
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvane {
@@ -32,23 +35,30 @@ class RegKey {
   RegKey& operator=(RegKey&&) = default;
   const std::string& name() const { return name_; }
 
+  // The subkeys by their folded names, so in the order of enumeration;
+  // finding, adding and removing one takes a time that grows with the
+  // logarithm of their number.
+  using Children = std::map<std::string, std::unique_ptr<RegKey>>;
   RegKey* child(std::string_view name);
   const RegKey* child(std::string_view name) const;
   RegKey& ensureChild(std::string_view name);
   bool removeChild(std::string_view name);
-  const std::vector<std::unique_ptr<RegKey>>& children() const { return children_; }
+  const Children& children() const { return children_; }
 
-  // The empty name is the default value.
+  // The empty name is the default value. Values keep the order in which they
+  // were first set; finding, setting and removing one takes the same time
+  // however many the key holds.
+  using Values = std::list<std::pair<std::string, RegValue>>;
   const RegValue* value(std::string_view name) const;
   void setValue(std::string_view name, RegValue v);
   bool removeValue(std::string_view name);
-  const std::vector<std::pair<std::string, RegValue>>& values() const { return values_; }
+  const Values& values() const { return values_; }
 
  private:
   std::string name_;
-  std::string folded_;
-  std::vector<std::unique_ptr<RegKey>> children_;
-  std::vector<std::pair<std::string, RegValue>> values_;
+  Children children_;
+  Values values_;
+  std::unordered_map<std::string, Values::iterator> valueAt_;  // by folded name
   friend class RegistryTree;
 };
 

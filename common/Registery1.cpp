@@ -109,7 +109,7 @@ std::string Registery1::RegSubkeys(const std::string& root, const std::string& k
   store_.view([&](const RegistryTree& tree) {
     const RegKey* k = tree.find(*rootKey, key);
     if (!k) return;
-    for (const auto& c : k->children()) {
+    for (const auto& [folded, c] : k->children()) {
       if (c->name().size() >= kMaxSubkeyName) break;  // the enumeration stops at a name it can't hold
       result += c->name() + "\r";
     }

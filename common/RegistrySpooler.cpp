@@ -90,7 +90,7 @@ Result<std::vector<PrinterEntry>> RegistrySpooler::printers() {
   bool read = store_.view([&](const RegistryTree& tree) {
     const RegKey* key = tree.find(kLocalMachine, kPrintersKey);
     if (!key) return;
-    for (const auto& k : key->children()) {
+    for (const auto& [folded, k] : key->children()) {
       std::string name = textOf(*k, "Name");
       list.push_back({name.empty() ? k->name() : name, textOf(*k, "Port"), textOf(*k, "Printer Driver"),
                       textOf(*k, "Description")});

@@ -1,6 +1,7 @@
 #include "CommandLineForms.h"
 
-#include "base/CommandLine.h"
+#include <algorithm>
+
 #include "base/TextCase.h"
 
 namespace tolvane {
@@ -57,12 +58,17 @@ void takeQuietNames(const std::string& commandLine, ConverterCommand& c) {
   } else if (auto pdf = t.find(".pdf"); pdf != std::string::npos) {
     output = {t.substr(0, pdf + 4), pdf + 4};
   }
-  if (output.path.find(".pdf") == std::string::npos || output.next + 1 >= t.size()) return;
-  std::string rest = t.substr(output.next + 1);
-  std::string input = rest[0] == '"' ? quotedName(rest).path : rest;
-  if (input.empty()) return;
+  if (output.path.find(".pdf") == std::string::npos || output.next >= t.size()) return;
+  // One separator character, however many bytes it takes: the input never
+  // starts inside a character.
+  std::size_t at = output.next + 1;
+  while (at < t.size() && (static_cast<unsigned char>(t[at]) & 0xC0) == 0x80) ++at;
+  if (at >= t.size()) return;
+  std::string rest = t.substr(at);
+  std::string name = rest[0] == '"' ? quotedName(rest).path : rest;
+  if (name.empty()) return;
   c.output = output.path;
-  c.input = input;
+  c.input = name;
 }
 
 }  // namespace
@@ -100,12 +106,40 @@ ConverterCommand parseCommand(const std::string& commandLine) {
   return c;
 }
 
+std::string commandLineOf(const ConverterCommand& c) {
+  std::string name = c.quoted ? "\"" + c.input + "\"" : c.input;
+  // An unquoted name with an odd number of marks left one open where the
+  // text went on; it is closed after a blank, which ends the name.
+  if (!c.quoted && std::count(c.input.begin(), c.input.end(), '"') % 2 == 1) name += " \"";
+  switch (c.form) {
+    case CommandForm::Empty:
+      return "";
+    case CommandForm::Config:
+      return "config";
+    case CommandForm::AutoRun:
+      return name + " /a";
+    case CommandForm::File:
+      return !c.quoted && (c.input.empty() || c.input == "config") ? name + " " : name;
+    case CommandForm::Quiet: {
+      if (c.input.empty()) return "/q /o ";
+      bool plain = c.output.find(".pdf") + 4 == c.output.size() && c.output[0] != '"';
+      return "/q /o " + (plain ? c.output : "\"" + c.output + "\"") + " " + c.input;
+    }
+  }
+  return "";
+}
+
 std::string converterCommandLine(const std::vector<std::string>& args) {
+  // A quoted name runs to the next quotation mark, with no escapes: an
+  // argument is put in quotation marks as it is (a backslash before the
+  // closing mark stays one backslash); one without a blank or a switch in it
+  // stands as it is, quotation marks included.
   std::string text;
   for (const auto& a : args) {
     if (!text.empty()) text += ' ';
-    bool holdsSwitch = a != "/a" && a.find("/a") != std::string::npos && a.find('"') == std::string::npos;
-    text += holdsSwitch ? "\"" + a + "\"" : joinArguments({a});
+    bool holdsSwitch = a != "/a" && a.find("/a") != std::string::npos;
+    bool quote = (a.empty() || a.find(' ') != std::string::npos || holdsSwitch) && a.find('"') == std::string::npos;
+    text += quote ? "\"" + a + "\"" : a;
   }
   return text;
 }

@@ -37,8 +37,18 @@ ConverterCommand parseCommand(const std::string& commandLine);
 
 CommandForm classify(const std::string& commandLine);
 
-// The command-line text of the converter's arguments: an argument with a
-// blank, or one that holds "/a" without being the switch, is quoted.
+// A text that parses to the same form and names as c (the status line may
+// read differently): "config", a name and " /a", a name alone, or
+// "/q /o OUT IN". A quoted name stands in quotation marks; an unquoted one
+// that leaves a quotation mark open is followed by a closing one, so that no
+// "/a" in it turns into the switch; an empty or "config" file name is
+// followed by a blank. The quiet form's output stands in quotation marks
+// where its first ".pdf" is not its end.
+std::string commandLineOf(const ConverterCommand& c);
+
+// The command-line text of the converter's arguments: an argument that is
+// empty, holds a blank, or holds "/a" without being the switch stands in
+// quotation marks, as it is; any other stands as it is.
 std::string converterCommandLine(const std::vector<std::string>& args);
 
 // The PDF beside the input: the file name's own extension is replaced by

@@ -91,7 +91,9 @@ std::vector<std::string> environmentFor(const SpawnOptions& o) {
   else
     for (char** e = environ; *e; ++e) entries.emplace_back(*e);
   for (const auto& [name, value] : o.overrides) {
-    std::erase_if(entries, [&](const std::string& e) { return isEntryOf(e, name); });
+    // Named for the lambda: clang before 16 can't capture a structured binding.
+    const std::string& variable = name;
+    std::erase_if(entries, [&](const std::string& e) { return isEntryOf(e, variable); });
     if (value) entries.push_back(name + "=" + *value);
   }
   return entries;

@@ -64,6 +64,7 @@ TEST(TitleRule, SafeJobNames) {
   for (const auto& c : std::vector<Case>{
            {"Say \"hi\".ps", "Say 'hi'.ps"},
            {std::string("a\0b.ps", 6), "ab.ps"},
+           {std::string("\0\0.ps", 5), "NewPDF.ps"},  // nothing left: named as an empty title, not ".ps"
            {std::string(219, 'x') + ".ps", std::string(219, 'x') + ".ps"},
            {x300 + ".ps", std::string(219, 'x') + ".ps"},
            {std::string(217, 'x') + "ää.ps", std::string(217, 'x') + "ä.ps"},

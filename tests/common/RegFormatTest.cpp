@@ -182,3 +182,33 @@ TEST(RegFormat, ATreeFarDeeperThanTheLimitIsWrittenAndFreedWithoutRecursion) {
   t.reset();
   small.reset();
 }
+
+// Values stay in the order of their first setting (setting one again keeps
+// its place and spelling; one removed and set again goes last); subkeys are
+// enumerated by their folded names. Names match without regard to case, also
+// beyond ASCII, however many a key holds.
+TEST(RegFormat, ValuesKeepTheirOrderAndSubkeysTheirFoldedOrder) {
+  RegistryTree t = parse(
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"1\"\r\n\"B\"=\"2\"\r\n\"Ä\"=\"3\"\r\n\"c\"=\"4\"\r\n"
+      "\"b\"=\"5\"\r\n\"A\"=-\r\n\"a\"=\"6\"\r\n\"ä\"=\"7\"\r\n"
+      "[HKEY_CURRENT_USER\\K\\ü]\r\n[HKEY_CURRENT_USER\\K\\c]\r\n[HKEY_CURRENT_USER\\K\\B]\r\n"
+      "[HKEY_CURRENT_USER\\K\\a]\r\n[HKEY_CURRENT_USER\\K\\Ü\\x]\r\n[-HKEY_CURRENT_USER\\K\\C]\r\n");
+  const RegKey* k = t.find("HKEY_CURRENT_USER", "k");
+  ASSERT_TRUE(k);
+  std::string values, subkeys;
+  for (const auto& [name, value] : k->values()) values += name + "=" + value.data.substr(0, 1) + " ";
+  for (const auto& [folded, c] : k->children()) subkeys += c->name() + " ";
+  EXPECT_EQ(values, "B=5 Ä=7 c=4 a=6 ");
+  EXPECT_EQ(subkeys, "a B ü ");
+  EXPECT_TRUE(t.find("HKEY_CURRENT_USER", "K\\Ü\\X"));
+
+  RegKey& many = t.top().ensureChild("HKEY_CURRENT_USER").ensureChild("Many");
+  for (int i = 0; i < 20000; ++i) many.setValue("v" + std::to_string(i), {REG_SZ, std::to_string(i)});
+  for (int i = 0; i < 20000; i += 2) EXPECT_TRUE(many.removeValue("V" + std::to_string(i)));
+  EXPECT_FALSE(many.removeValue("v0")) << "removed already";
+  ASSERT_EQ(many.values().size(), 10000u);
+  EXPECT_EQ(many.values().front().first, "v1");
+  EXPECT_EQ(many.values().back().first, "v19999");
+  EXPECT_EQ(many.value("V777")->data, "777");
+  EXPECT_FALSE(many.value("v778"));
+}

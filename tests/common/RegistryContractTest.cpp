@@ -74,7 +74,7 @@ TEST_P(RegistryContract, NamesKeepTheirSpellingAndMatchWithoutCase) {
     ASSERT_TRUE(k);
     EXPECT_EQ(k->name(), "7.04");
     ASSERT_EQ(k->values().size(), 1u);
-    EXPECT_EQ(k->values()[0].first, "GS_DLL");
+    EXPECT_EQ(k->values().front().first, "GS_DLL");
     EXPECT_EQ(t.find("HKEY_LOCAL_MACHINE", "Software\\afpl ghostscript")->name(), "AFPL Ghostscript");
   });
   EXPECT_EQ(reg->RegRead("HKLM", kGs + "\\7.04", "Gs_Dll"), "y");

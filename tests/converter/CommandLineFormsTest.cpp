@@ -71,7 +71,10 @@ TEST(CommandLineForms, QuietFormNamesArePlainAndInLowerCase) {
                  Case{"/q /o out.pdf ", "", ""},
                  Case{"/q /o \"out.ps\" in.ps", "", ""},
                  Case{"/q /o \"out.pdf", "", ""},
-                 Case{"/q /o out.pdf \"\"", "", ""}}) {
+                 Case{"/q /o out.pdf \"\"", "", ""},
+                 Case{"/q /o out.pdf\xC3\xA4in.ps", "out.pdf", "in.ps"},  // one separator character, two bytes
+                 Case{"/q /o out.pdf\xE2\x82\xAC\"in.ps\"", "out.pdf", "in.ps"},
+                 Case{"/q /o out.pdf\xC3\xA4", "", ""}}) {
     auto cmd = parseCommand(c.line);
     EXPECT_EQ(cmd.form, CommandForm::Quiet) << c.line;
     EXPECT_EQ(cmd.output, c.output) << c.line;
@@ -116,12 +119,52 @@ TEST(CommandLineForms, TheConvertersOwnArgumentsComeBackAsPlainPaths) {
            Case{{"/q", "/o", "/tmp/a/out.pdf", "/tmp/a b/in.ps"}, "/q /o \"/tmp/a/out.pdf\" \"/tmp/a b/in.ps\"",
                 CommandForm::Quiet, "/tmp/a b/in.ps", "/tmp/a/out.pdf"},
            Case{{"/q", "/o", "/tmp/out.pdf", "/tmp/in.ps"}, "/q /o /tmp/out.pdf /tmp/in.ps", CommandForm::Quiet,
-                "/tmp/in.ps", "/tmp/out.pdf"}}) {
+                "/tmp/in.ps", "/tmp/out.pdf"},
+           // A quoted name has no escapes: a backslash at its end stays one.
+           Case{{"/home/u/Mein Ordner\\"}, "\"/home/u/Mein Ordner\\\"", CommandForm::File, "/home/u/Mein Ordner\\", ""},
+           Case{{"/home/u/x y\\\\", "/a"}, "\"/home/u/x y\\\\\" /a", CommandForm::AutoRun, "/home/u/x y\\\\", ""},
+           // A quotation mark inside a name without a blank stands as it is.
+           Case{{"/home/u/it\"s.ps"}, "/home/u/it\"s.ps", CommandForm::File, "/home/u/it\"s.ps", ""},
+           Case{{"/home/u/it\"s.ps", "/a"}, "/home/u/it\"s.ps /a", CommandForm::AutoRun, "/home/u/it\"s.ps", ""},
+           Case{{""}, "\"\"", CommandForm::File, "", ""}}) {
     std::string text = converterCommandLine(c.args);
     EXPECT_EQ(text, c.text);
     auto cmd = parseCommand(text);
     EXPECT_EQ(cmd.form, c.form) << text;
     EXPECT_EQ(cmd.input, c.input) << text;
     EXPECT_EQ(cmd.output, c.output) << text;
+  }
+}
+
+// The text rebuilt from a parsed command parses to the same form and names,
+// also where the name alone would read as another form or leave a quotation
+// mark open over a "/a".
+TEST(CommandLineForms, ARebuiltCommandParsesToTheSameFormAndNames) {
+  struct Case { const char* line; const char* rebuilt; };
+  for (auto c : {Case{"", ""},
+                 Case{"config", "config"},
+                 Case{"config x", "config "},
+                 Case{" x", " "},
+                 Case{"\"/h/Mein Brief.ps\" trailing", "\"/h/Mein Brief.ps\""},
+                 Case{"/h/Mein Brief.ps", "/h/Mein"},
+                 Case{"\"/h/unclosed.ps  ", "\"/h/unclosed.ps\""},
+                 Case{"\"/h/Brief.ps\" /a", "\"/h/Brief.ps\" /a"},
+                 Case{"/h/Brief.ps x /a", "/h/Brief.ps /a"},
+                 Case{"/a", " /a"},
+                 Case{"a\"/a b\"", "a\"/a \""},
+                 Case{"a\"/a b\" /a", "a\"/a \" /a"},
+                 Case{"/Q /O /t/Out.PDF /t/In.PS", "/q /o /t/out.pdf /t/in.ps"},
+                 Case{"/q /o a.pdf|b c.ps", "/q /o a.pdf b c.ps"},
+                 Case{"/q /o \"/t/x.pdf dir/out.pdf\" /t/in.ps", "/q /o \"/t/x.pdf dir/out.pdf\" /t/in.ps"},
+                 Case{"/q /o \"/t/a b.pdf\" \"/t/in.ps\"", "/q /o /t/a b.pdf /t/in.ps"},
+                 Case{"/q /o out.ps in.ps", "/q /o "}}) {
+    ConverterCommand parsed = parseCommand(c.line);
+    std::string rebuilt = commandLineOf(parsed);
+    EXPECT_EQ(rebuilt, c.rebuilt) << c.line;
+    ConverterCommand again = parseCommand(rebuilt);
+    EXPECT_EQ(again.form, parsed.form) << c.line;
+    EXPECT_EQ(again.input, parsed.input) << c.line;
+    EXPECT_EQ(again.output, parsed.output) << c.line;
+    EXPECT_EQ(again.quoted, parsed.quoted) << c.line;
   }
 }

@@ -1,6 +1,6 @@
 #include "RegistryTree.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "TextCase.h"
 

@@ -1,12 +1,10 @@
 #include "FuzzSupport.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace tolvane::fuzz {
 
@@ -14,9 +12,16 @@ const std::string& scratchFolder() {
   // Never destroyed: the handler that removes the folder runs after the
   // static objects are gone.
   static const std::string* folder = [] {
-    std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
-    auto* made = new std::string(base + "/tolvane-fuzz-XXXXXX");
-    if (!::mkdtemp(made->data())) fail("a scratch folder can be made", base);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::random_device random;
+    std::string* made = nullptr;
+    for (int attempt = 0; attempt < 100 && !made; ++attempt) {
+      fs::path candidate = base / ("tolvane-fuzz-" + std::to_string(random()));
+      if (fs::create_directory(candidate, ec)) made = new std::string(candidate.string());
+    }
+    if (!made) fail("a scratch folder can be made", base.string());
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(*folder, ignored);
@@ -45,11 +50,14 @@ std::string readFile(const std::string& path) {
 }
 
 bool exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-void removeFile(const std::string& path) { ::unlink(path.c_str()); }
+void removeFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
 
 void fail(const std::string& property, std::string_view subject) {
   std::string shown;
@@ -91,22 +99,6 @@ bool validUtf8(std::string_view s) {
     i += n + 1;
   }
   return true;
-}
-
-std::vector<std::string> crLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    auto cr = bytes.find('\r', start);
-    if (cr == std::string_view::npos) {
-      lines.emplace_back(bytes.substr(start));
-      break;
-    }
-    lines.emplace_back(bytes.substr(start, cr - start));
-    start = cr + 1;
-    if (start < bytes.size() && bytes[start] == '\n') ++start;
-  }
-  return lines;
 }
 
 std::string expandJob(const std::uint8_t* data, std::size_t size) {

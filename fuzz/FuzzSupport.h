@@ -33,10 +33,6 @@ inline void require(bool holds, const std::string& property, std::string_view su
 // overlong form, no surrogate, nothing above U+10FFFF, no cut-off character.
 bool validUtf8(std::string_view s);
 
-// The lines of a job as the programs read it: they end at CR or at CR LF, a
-// lone LF stays inside the line; an ending at the very end starts no line.
-std::vector<std::string> crLines(std::string_view bytes);
-
 // The job an input stands for. An input that starts with 0xFF is expanded:
 // bytes 1 and 2 give a count n (big-endian), byte 3 a filler byte, and n
 // filler bytes are put between the two halves of the rest. So a few bytes

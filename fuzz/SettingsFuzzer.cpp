@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "base/Paths.h"
 #include "converter/Settings.h"
 #include "platform/linux/LinuxFiles.h"
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& v : fields(read)) require(v.find_first_of("\r\n") == std::string::npos, "no value holds a line end", v);
   require(file.write(read), "the settings can be written");
   std::string written = readFile(path);
-  require(crLines(written).size() == 9 && written.ends_with("\r\n"), "the file holds nine lines ended by CR LF",
+  require(splitCrLines(written).size() == 9 && written.ends_with("\r\n"), "the file holds nine lines ended by CR LF",
           written);
   Settings again;
   require(file.load(again), "the written file can be read", written);

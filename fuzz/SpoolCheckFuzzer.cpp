@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "base/Paths.h"
 #include "assistant/SpoolCheck.h"
 #include "common/Layout.h"
 #include "platform/linux/LinuxFiles.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(CheckSpoolFile(LinuxFiles(), folder, kStep0FileName, kStep1FileName), "the check of a readable job succeeds");
   require(!exists(source), "the check deletes its source");
 
-  auto lines = crLines(bytes);
+  auto lines = splitCrLines(bytes);
   std::string expected, expectedLog;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto ctrlT = lines[i].find('\x14');

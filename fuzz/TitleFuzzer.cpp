@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "base/Paths.h"
 #include "assistant/TitleRule.h"
 #include "common/Layout.h"
 #include "common/LineReader.h"
@@ -27,7 +28,7 @@ bool holdsTitle(const std::string& line, std::size_t& at) {
 // The first line that holds "title", from that word on: whole when it fits
 // the window, else its head, cut at most a character short of the window.
 void checkTitleLine(const std::string& job, const std::optional<std::string>& found, int linesWithout) {
-  auto lines = crLines(job);
+  auto lines = splitCrLines(job);
   std::size_t i = 0, at = 0;
   while (i < lines.size() && !holdsTitle(lines[i], at)) ++i;
   require(linesWithout == static_cast<int>(i), "every line before the title line is told as one without", job);

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
 leaks=$(git grep -l -E '#include <(unistd|fcntl|spawn|dirent|signal|sys/[a-z_]+)\.h>' -- '*.cpp' '*.h' |
-        grep -v -e '^platform/linux/' -e '^tests/' -e '^fuzz/' || true)
+        grep -v -e '^platform/linux/' -e '^tests/' || true)
 if [ -n "$leaks" ]; then
   echo "System headers outside platform/linux/:" >&2
   echo "$leaks" >&2

@@ -3,7 +3,7 @@
 # unless told), or only the targets named:
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      TARGET: title, settings, ...
 # Builds build-fuzz/ first (clang-14, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer). Each target starts from its seeds in
+# UndefinedBehaviorSanitizer). Each target starts from the inputs kept in
 # fuzz/corpus/NAME and from what earlier runs found, which it keeps in
 # fuzz/corpus-run/NAME; an input that breaks a property or crashes lands in
 # fuzz/crashes/. Prints each target's executions and coverage; the status is

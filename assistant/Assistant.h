@@ -3,6 +3,7 @@
 // polls of the spool folder and multi-document mode. It works on the tray's
 // state (AssistantModel) and on the platform services it is given, so that
 // tests run it without Qt and without real time.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ struct AssistantServices : FlowServices {
   // in the program). Tests poll by hand and see what was asked.
   std::function<void(int)> pollAgainIn = [](int) {};
   std::string siteDir = "";  // the folder with the home page and the handbook
+  // When this assistant started, in ns since the epoch as files are stamped:
+  // a stop request written before it was meant for another.
+  std::int64_t startedAtNs = 0;
   UserFolders folders = {};  // the desktop among them
 };
 
@@ -96,6 +100,7 @@ class Assistant {
   PollOutcome ProcessJob();
   PollOutcome CollectJob();
   bool jobWaiting() const;
+  std::optional<std::string> nextSpoolJob() const;
   bool converterFree();
   bool prepareStep1();
   struct TitleRead {
@@ -104,6 +109,8 @@ class Assistant {
   };
   TitleRead readTitle(CutOrder order);
   bool handleTitle(const TitleRead& title);
+  void keepUnreadableJob();
+  void discardStaleStopRequests();
   struct TakenJob {
     std::string step1;  // "Step1.ps" as the folder spells it
     std::string jobName;

@@ -1,8 +1,15 @@
 // Start-up, and the poll that Timer1 starts.
 #include "Assistant.h"
 #include "Desktop.h"
+#include "common/SpoolQueue.h"
 
 namespace tolvane {
+
+namespace {
+constexpr unsigned long long kStopRequestMostBytes = 1024;
+// A file's time stamp may lag the clock by a tick of the system's timer.
+constexpr std::int64_t kStampLagNs = 50'000'000;
+}
 
 Assistant::Assistant(AssistantServices services) : s_(std::move(services)) {}
 
@@ -60,8 +67,28 @@ void Assistant::startUp() {
   // stop sentinel; a real job is taken up by the first poll.
   if (s_.files.exists(spoolPath(kStep1FileName)) && isStopSentinel(spoolPath(kStep1FileName)))
     s_.files.remove(spoolPath(kStep1FileName));
+  discardStaleStopRequests();
   handOverLeftovers();
   s_.render(model_);
+}
+
+// A stop request that was written before this assistant started was meant
+// for one that ended before it read it (or for none at all): it must not
+// end this one at its first poll. One written since (a stop asked for while
+// it starts) stays; jobs around it stay as they are.
+void Assistant::discardStaleStopRequests() {
+  auto names = s_.files.entries(WorkingDir);
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (!isSpoolJobName(kSpoolFileName, name)) continue;
+    // The request is one short line: a print job is not read through here.
+    auto stamp = s_.files.stamp(spoolPath(name));
+    if (!stamp || stamp->size > kStopRequestMostBytes || stamp->modifiedNs >= s_.startedAtNs - kStampLagNs ||
+        !isStopSentinel(spoolPath(name)))
+      continue;
+    if (s_.files.remove(spoolPath(name)))
+      s_.diagnostics.say("a stop request left in " + spoolPath(name) + " from before this start was discarded");
+  }
 }
 
 void Assistant::timer1Tick() { poll(true); }
@@ -84,8 +111,6 @@ void Assistant::poll(bool heartbeat) {
   else if (outcome == PollOutcome::TookJob && jobWaiting()) s_.pollAgainIn(0);
 }
 
-bool Assistant::jobWaiting() const {
-  return s_.files.exists(spoolPath(kSpoolFileName)) || s_.files.exists(spoolPath(kStep1FileName));
-}
+bool Assistant::jobWaiting() const { return s_.files.exists(spoolPath(kStep1FileName)) || nextSpoolJob(); }
 
 }  // namespace tolvane

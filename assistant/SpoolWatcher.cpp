@@ -3,35 +3,50 @@
 
 #include "Assistant.h"
 #include "Desktop.h"
+#include "JobData.h"
 #include "SpoolCheck.h"
 #include "base/Numbers.h"
 #include "base/TextCase.h"
 #include "common/LineReader.h"
+#include "common/SpoolQueue.h"
 
 namespace tolvane {
+
+// The next job that the port handed over: the spool file, else the first
+// of the jobs that wait behind it; nullopt when there is none.
+std::optional<std::string> Assistant::nextSpoolJob() const {
+  if (auto spoolFile = s_.files.resolve(spoolPath(kSpoolFileName))) return spoolFile;
+  auto names = s_.files.entries(WorkingDir);
+  if (!names) return std::nullopt;
+  std::vector<std::string> waiting = queuedJobs(kSpoolFileName, *names);
+  if (waiting.empty()) return std::nullopt;
+  return spoolPath(waiting.front());
+}
 
 bool Assistant::prepareStep1() {
   // A job that waits as "Step1.ps" goes first; the new spool file stays
   // where it is until the next poll, and is never written over it.
-  const std::string spoolFile = spoolPath(kSpoolFileName), step1 = spoolPath(kStep1FileName);
+  const std::string step1 = spoolPath(kStep1FileName);
   if (s_.files.exists(step1)) return true;
+  std::optional<std::string> next = nextSpoolJob();
   bool nt = lowerText(s_.env.get("os")) == "windows_nt";
-  if (nt) {
-    if (s_.files.exists(spoolFile)) return s_.files.rename(spoolFile, step1);
-    return true;
-  }
-  if (s_.files.exists(spoolFile) && !s_.files.rename(spoolFile, spoolPath(kStep0FileName))) return false;
+  if (nt) return !next || s_.files.rename(*next, step1);
+  if (next && !s_.files.rename(*next, spoolPath(kStep0FileName))) return false;
   return CheckSpoolFile(s_.files, WorkingDir, kStep0FileName, kStep1FileName);
 }
 
 // Step 7, in parts of bounded size: a job of one huge line is never held
-// whole.
+// whole. PostScript or PDF without a title line (groff and cairo write none)
+// is converted under the fallback name.
 Assistant::TitleRead Assistant::readTitle(CutOrder order) {
   TitleRead r;
   LineReader in(s_.files, spoolPath(kStep1FileName));
   if (auto line = findTitleLine(in, [this] { TrayIconAnimate(); })) {
     r.found = true;
     r.jobName = jobNameFromTitleLine(*line, order);
+  } else if (jobDataOf(s_.files, spoolPath(kStep1FileName)) != JobData::Other) {
+    r.found = true;
+    r.jobName = kFallbackJobName;
   }
   return r;
 }
@@ -42,19 +57,48 @@ bool Assistant::isStopSentinel(const std::string& path) {
   return line && jobNameFromTitleLine(*line) == kStopJobName;
 }
 
-// Steps 8 and 9: the stop sentinel ends the assistant; a job without a
-// title is reported and deleted. True when the poll goes on.
+// Steps 8 and 9: the stop sentinel ends the assistant; data that no
+// converter can read is reported and kept for the user. True when the poll
+// goes on.
 bool Assistant::handleTitle(const TitleRead& title) {
   if (title.found && title.jobName == kStopJobName) {
     end(0);
     return false;
   }
   if (!title.found) {
-    s_.boxes.show({s_.texts(Text::NotPostScript), s_.texts(Text::AssistantTitle), Icon::Error, Buttons::Ok, 0});
-    s_.files.remove(spoolPath(kStep1FileName));
+    keepUnreadableJob();
     return false;
   }
   return true;
+}
+
+// Data that is neither PostScript nor PDF is still the user's: it goes to
+// the output folder as "Druckauftrag.prn" (numbered where that is taken),
+// else it is set aside in the spool folder; the message says where. Only
+// where neither can be does it wait as "Step1.ps", told once.
+void Assistant::keepUnreadableJob() {
+  const std::string step1 = spoolPath(kStep1FileName);
+  std::optional<std::string> kept;
+  for (const auto& [folder, prefix] : {std::pair{outputDirFor(s_.registry, s_.env, WorkingDir), std::string()},
+                                       std::pair{WorkingDir, kSetAsidePrefix}}) {
+    for (int n = 1; n < 10000 && !kept; ++n) {
+      std::string name = prefix + kUnknownJobStem + (n == 1 ? "" : " (" + std::to_string(n) + ")") +
+                         kUnknownJobExtension;
+      std::string candidate = joinPath(folder, name);
+      if (s_.files.exists(candidate)) continue;
+      if (!s_.files.rename(step1, candidate)) break;
+      kept = candidate;
+    }
+    if (kept) break;
+  }
+  if (!kept) {
+    if (!setAsideTold_) s_.diagnostics.say("a print job that is neither PostScript nor PDF waits as " + step1);
+    setAsideTold_ = true;
+    return;
+  }
+  s_.diagnostics.say("a print job that is neither PostScript nor PDF was kept as " + *kept);
+  s_.boxes.show({s_.texts(Text::NotPostScript) + "\rDie gedruckten Daten wurden als " + *kept + " aufbewahrt.",
+                 s_.texts(Text::AssistantTitle), Icon::Error, Buttons::Ok, 0});
 }
 
 // The job name, or "Name (2).ps", "Name (3).ps", ... where the job or its
@@ -127,7 +171,7 @@ Result<TaskId> Assistant::startConverterWith(const std::string& arguments) {
 // The steps that every poll shares: a job is looked for, made "Step1.ps",
 // its title read and the stop sentinel and a job without title handled.
 std::optional<Assistant::TakenJob> Assistant::takeUpJob(CutOrder order) {
-  if (!s_.files.exists(spoolPath(kSpoolFileName)) && !s_.files.exists(spoolPath(kStep1FileName))) return std::nullopt;
+  if (!jobWaiting()) return std::nullopt;
   model_.timer2 = true;
   TrayIconAnimate();
   if (!prepareStep1()) return std::nullopt;

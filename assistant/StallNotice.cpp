@@ -13,7 +13,8 @@ namespace tolvane {
 
 void Assistant::noticeStall() {
   std::optional<FileStamp> waiting = s_.files.stamp(spoolPath(kStep1FileName));
-  if (!waiting) waiting = s_.files.stamp(spoolPath(kSpoolFileName));
+  if (!waiting)
+    if (auto next = nextSpoolJob()) waiting = s_.files.stamp(*next);
   if (!waiting || waiting != stall_.waiting) {
     stall_ = {waiting, waiting ? 1 : 0, false};
     return;

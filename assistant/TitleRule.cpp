@@ -133,7 +133,7 @@ std::string jobNameFromTitleLine(const std::string& line, CutOrder order) {
   t = order == CutOrder::Single ? cutPath(cutEnds(t)) : cutEnds(cutPath(t));
   // The cuts are at ASCII bytes, which are the same in either encoding.
   t = utf8OrWindows1252(t);
-  if (t.empty()) t = "NewPDF";
+  if (t.empty()) t = kFallbackJobStem;
   return t + ".ps";
 }
 
@@ -175,7 +175,7 @@ std::string safeJobName(const std::string& jobName) {
   std::string stem = name.ends_with(".ps") ? name.substr(0, name.size() - 3) : name;
   // A title of NULs alone would leave ".ps", a hidden file: it is named as
   // an empty title is.
-  if (stem.empty()) stem = "NewPDF";
+  if (stem.empty()) stem = kFallbackJobStem;
   return cutStem(stem, kJobStemLimit) + ".ps";
 }
 

@@ -14,6 +14,10 @@ enum class CutOrder {
   Collecting,  // colon, slash first; then CR, LF, dot
 };
 
+// The name of a job whose title gives none, or that has no title line.
+inline const std::string kFallbackJobStem = "NewPDF";
+inline const std::string kFallbackJobName = kFallbackJobStem + ".ps";
+
 // The job name for the title line L. A title written as a PostScript string,
 // "(...)" as the CUPS filters write it, is decoded before the cuts. A title
 // that is not valid UTF-8 is read as Windows-1252, the code page in which

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 
 #include "Assistant.h"
@@ -54,6 +55,7 @@ int handToRunningAssistant(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto startedAt = std::chrono::system_clock::now();
   if (argc > 1) {
     QCoreApplication app(argc, argv);
     return handToRunningAssistant(std::vector<std::string>(argv + 1, argv + argc));
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   services.siteDir = (exe.parent_path() / "site").string();
   services.folders = p.folders;
+  services.startedAtNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(startedAt.time_since_epoch()).count();
 
   Assistant assistant(services);
   tray.connectTo(assistant);

@@ -2,10 +2,12 @@
 // PostScript job (a file, or standard input) to a printer of the embedded
 // spooler, "Tolvane" unless named, as its port does: the printer is found by
 // name (in any case) in the registry store, and the job goes into the file
-// that is its port. It lands there once it is complete, the jobs printed
-// before it have been taken, and the file is free. Until then it has no name
-// in the port's folder, so that nothing of it stays when the command is
-// interrupted.
+// that is its port, or, while that is taken, into the line of jobs that wait
+// behind it ("tolvane.ps.1", ...). It gets its name once it is complete and
+// the jobs printed before it have theirs; until then it has no name in the
+// port's folder, so that nothing of it stays when the command is
+// interrupted. The command ends as soon as its job has its name: it never
+// waits for the assistant.
 // tolvane-print --stop [--timeout SECONDS] hands the stop sentinel to the
 // spool folder of this user's installation, which ends a running assistant.
 //
@@ -15,7 +17,8 @@
 //      file path, its folder can't be opened, or the writing failed
 //   2  usage
 //   3  no such printer, or the registry store that lists them can't be read
-//   4  the port's file stayed busy past --timeout; the job was not printed
+//   4  a job printed before it was still being written past --timeout; this
+//      job was not printed
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -35,9 +38,9 @@ namespace {
 
 enum ExitStatus { kPrinted = 0, kNotWritten = 1, kUsage = 2, kNoPrinter = 3, kBusy = 4 };
 
-// A waiting job sleeps until the folder or the line changes; it looks again
-// after this long in any case (a print command killed before it gives up
-// its place can wake the next one too early to see it gone).
+// A waiting job sleeps until the line changes; it looks again after this
+// long in any case (a print command killed before it gives up its place can
+// wake the next one too early to see it gone).
 constexpr int kLookAgainMs = 1000;
 
 int deliver(ProgramServices& p, const PortFile& target, std::istream& source, std::int64_t timeoutMs) {
@@ -51,7 +54,8 @@ int deliver(ProgramServices& p, const PortFile& target, std::istream& source, st
   (*folder)->watchForChanges();
   SpoolPort port(**folder, p.clock, target.fileName);
   Delivery d = port.deliver(
-      source, timeoutMs, [&] { p.diagnostics.say("waiting for " + file + " to be taken (is TolvaneA running?)"); },
+      source, timeoutMs,
+      [&] { p.diagnostics.say("waiting for the jobs printed before this one to be written into " + folderPath); },
       kLookAgainMs);
   switch (d) {
     case Delivery::Delivered:
@@ -61,7 +65,8 @@ int deliver(ProgramServices& p, const PortFile& target, std::istream& source, st
       p.diagnostics.say(file + ": the job can't be written: " + port.problem());
       return kNotWritten;
     case Delivery::TimedOut:
-      p.diagnostics.say(file + " stayed busy; the job was not printed");
+      p.diagnostics.say("a job printed before this one was still being written into " + folderPath +
+                        " when the time ran out; this job was not printed");
       return kBusy;
   }
   return kNotWritten;

@@ -4,9 +4,15 @@
 #include <cerrno>
 #include <memory>
 
+#include "SpoolQueue.h"
+
 namespace tolvane {
 
 namespace {
+
+// How many taken names a job passes over behind the last waiting one (a
+// name that someone put there by other means) before it gives up.
+constexpr int kPlaceTries = 1000;
 
 Status copyJob(std::istream& in, PendingJob& job) {
   char buf[65536];
@@ -20,9 +26,32 @@ Status copyJob(std::istream& in, PendingJob& job) {
 
 }  // namespace
 
+// The spool file when nothing waits, else the place behind the last job
+// that waits. Only the first in line names a job, so the waiting jobs keep
+// their order; the assistant only ever takes names away.
+Status SpoolPort::place(PendingJob& job) {
+  auto names = folder_.names();
+  if (!names) return names.failure();
+  std::vector<std::string> waiting = queuedJobs(spoolFileName_, *names);
+  std::uint64_t last = waiting.empty() ? 0 : queuedJobNumber(spoolFileName_, waiting.back());
+  if (last == 0) {
+    Status placed = job.place(spoolFileName_);
+    if (placed) placedAs_ = spoolFileName_;
+    if (placed || placed.failure().errorNumber != EEXIST) return placed;
+  }
+  for (int tries = 0; tries < kPlaceTries && last + 1 < kQueuedNumberLimit; ++tries) {
+    std::string name = queuedJobName(spoolFileName_, ++last);
+    Status placed = job.place(name);
+    if (placed) placedAs_ = name;
+    if (placed || placed.failure().errorNumber != EEXIST) return placed;
+  }
+  return failure("name the job in", folder_.path(), EEXIST, "no free place in the line of waiting jobs");
+}
+
 Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::function<void()> stillWaiting,
                             int pollMs, int noticeMs) {
   problem_.clear();
+  placedAs_.clear();
   // The place in line is taken first: the job's turn is the moment it was
   // printed, not the moment its last byte arrived.
   auto ticket = folder_.takeTicket();
@@ -39,17 +68,13 @@ Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::funct
   const std::int64_t start = clock_.nowMs();
   bool noticed = false;
   for (;;) {
-    bool first = !ticket || (*ticket)->isFirst();
-    if (first) {
-      Status placed = (*job)->place(spoolFileName_);
-      if (placed) {
-        problem_ = lineProblem;
-        return Delivery::Delivered;
-      }
-      if (placed.failure().errorNumber != EEXIST) {
+    if (!ticket || (*ticket)->isFirst()) {
+      if (Status placed = place(**job); !placed) {
         problem_ = placed.failure().text();
         return Delivery::WriteFailed;
       }
+      problem_ = lineProblem;
+      return Delivery::Delivered;
     }
     std::int64_t waited = clock_.nowMs() - start;
     if (timeoutMs >= 0 && waited >= timeoutMs) return Delivery::TimedOut;
@@ -58,10 +83,9 @@ Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::funct
       noticed = true;
     }
     int step = timeoutMs >= 0 ? static_cast<int>(std::min<std::int64_t>(pollMs, timeoutMs - waited)) : pollMs;
-    // The first in line waits for the spool file to be taken; the others
-    // for a job before them to leave the line.
-    if (first) folder_.awaitRemoval(step);
-    else (*ticket)->awaitTurn(step);
+    // A job printed earlier is still being written: it gives up its place
+    // when it has its name.
+    (*ticket)->awaitTurn(step);
   }
 }
 

@@ -57,14 +57,15 @@ BackendStatus handOver(Registry& store, const HandOverJob& job, const SpoolFolde
   switch (delivery) {
     case Delivery::Delivered:
       if (!spoolPort.problem().empty()) log.say("DEBUG: " + spoolPort.problem());
+      log.say("DEBUG: " + target->folder + ": the job waits as " + spoolPort.placedAs());
       log.say("INFO: The job went to the user's Tolvane printer");
       break;
     case Delivery::WriteFailed:
       refuse(log, "The job could not be written for Tolvane; it was cancelled", spoolPort.problem());
       break;
     case Delivery::TimedOut:
-      log.say("DEBUG: " + target->folder + ": the spool file stayed busy");
-      log.say("ERROR: The user's Tolvane assistant is not taking jobs (is it running?); the job is held");
+      log.say("DEBUG: " + target->folder + ": a job before this one was still being written");
+      log.say("ERROR: Tolvane can't take the job yet; it is held");
       break;
   }
   return statusOf(delivery);

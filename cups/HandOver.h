@@ -28,8 +28,8 @@ struct HandOverJob {
 };
 
 struct HandOverLimits {
-  int busyWaitMs = 5000;  // how long the spool file may stay busy before the job is held
-  int pollMs = 1000;  // the longest sleep between two looks: the folder's changes end it sooner
+  int busyWaitMs = 5000;  // how long a job printed before may still be written before this one is held
+  int pollMs = 1000;      // the longest sleep between two looks: the line's changes end it sooner
 };
 
 // The user's port: the port of their printer named as the queue (any

@@ -1,11 +1,11 @@
 #pragma once
 // The spool folder as a printer port writes to it. A job is written where
-// nobody can take it up and gets the spool file's name only when it is
-// complete and that name is free; jobs that wait for the name take it in the
-// order in which they came.
+// nobody can take it up and gets a name only when it is complete; jobs get
+// their names in the order in which they came.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 
@@ -24,7 +24,7 @@ class PendingJob {
   virtual Status place(const std::string& name) = 0;
 };
 
-// A place in the line of jobs that wait for the spool file. It is given up
+// A place in the line of jobs that wait to be named. It is given up
 // with this object, and by the system when its process dies.
 class QueueTicket {
  public:
@@ -41,9 +41,8 @@ class SpoolFolder {
   virtual const std::string& path() const = 0;
   virtual Result<std::unique_ptr<QueueTicket>> takeTicket() = 0;
   virtual Result<std::unique_ptr<PendingJob>> newJob() = 0;
-  // Sleeps until a file may have been taken out of the folder (so that a
-  // name may be free), at most maxMs.
-  virtual void awaitRemoval(int maxMs) = 0;
+  // The names in the folder now.
+  virtual Result<std::vector<std::string>> names() const = 0;
 };
 
 }  // namespace tolvane

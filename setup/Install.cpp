@@ -42,8 +42,7 @@ void Setup::Install() {
     s_.beep();
   }
   // Only the stop sentinel goes: a print job waits for the new assistant.
-  removeStopSentinel(s_.files, inInstallDir(kSpoolFileName));
-  removeStopSentinel(s_.files, inInstallDir(kStep1FileName));
+  for (const std::string& name : spoolFilesNow()) removeStopSentinel(s_.files, inInstallDir(name));
   copyPrograms();
   s_.files.remove(inInstallDir("Dieser Ordner kann gelöscht werden.txt"));
   // The Windows programs needed a shared run-time library in the system

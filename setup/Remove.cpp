@@ -6,6 +6,7 @@
 #include "assistant/Desktop.h"
 #include "assistant/TitleRule.h"
 #include "common/LineReader.h"
+#include "common/SpoolQueue.h"
 
 namespace tolvane {
 
@@ -51,7 +52,7 @@ void Setup::Remove() {
   waitForAssistantToEnd();
   if (!removalStep(s_.files.remove(inInstallDir("TolvaneA")), "der Tolvane Assistent konnte nicht gelöscht werden"))
     return;
-  for (const std::string& name : {kSpoolFileName, kStep1FileName})
+  for (const std::string& name : spoolFilesNow())
     if (!removalStep(clearSpoolFile(name), inInstallDir(name) + " konnte nicht entfernt werden")) return;
   message(s_.texts(Text::Removed), "Tolvane", Icon::Information);
   Button restart =
@@ -77,6 +78,16 @@ void Setup::removeRegistration() {
   removeAssociationFiles();
   s_.files.remove(inInstallDir("Tolvane"));
   removeAutostartEntries();
+}
+
+// The spool file, "Step1.ps" and the jobs that wait behind the spool file.
+// The first two are named even when they are missing, so that a removal
+// that counts failures says so.
+std::vector<std::string> Setup::spoolFilesNow() const {
+  std::vector<std::string> names{kSpoolFileName, kStep1FileName};
+  if (auto entries = s_.files.entries(installDir_))
+    for (std::string& waiting : queuedJobs(kSpoolFileName, *entries)) names.push_back(std::move(waiting));
+  return names;
 }
 
 // The stop sentinel is deleted; a print job is moved to the output folder.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MakePortOutcome.h"
 #include "base/Result.h"
@@ -86,6 +87,7 @@ class Setup {
   // Removal's parts (Remove.cpp).
   bool removalStep(const Status& status, const std::string& what);
   void removeRegistration();
+  std::vector<std::string> spoolFilesNow() const;
   Status clearSpoolFile(const std::string& name);
   Status rescueJob(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "LinuxSpoolFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -127,8 +128,23 @@ Result<std::unique_ptr<LinuxSpoolFolder>> LinuxSpoolFolder::open(const std::stri
 
 LinuxSpoolFolder::~LinuxSpoolFolder() { ::close(dirFd_); }
 
-void LinuxSpoolFolder::awaitRemoval(int maxMs) {
-  awaitEvents(removals_, watch_, dirFd_, IN_MOVED_FROM | IN_DELETE, clock_, maxMs);
+Result<std::vector<std::string>> LinuxSpoolFolder::names() const {
+  // A descriptor of its own: the folder's position is not shared with
+  // another reader of the same folder.
+  int fd = ::openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failure("list", path_);
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return failure("list", path_);
+  }
+  std::vector<std::string> out;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") out.push_back(std::move(n));
+  }
+  ::closedir(d);
+  return out;
 }
 
 bool LinuxSpoolFolder::ownedBy(unsigned uid) const {

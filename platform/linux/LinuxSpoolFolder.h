@@ -12,8 +12,7 @@ namespace tolvane {
 // open file description lock, which the kernel drops with its process) on
 // the byte of its number; a job is first when no byte below its own is
 // locked. A job that waits for its turn sleeps until a ticket is given up
-// (the queue file closed after writing); the first in line sleeps until a
-// file leaves the folder.
+// (the queue file closed after writing).
 class LinuxSpoolFolder : public SpoolFolder {
  public:
   // Opens the folder itself: a symbolic link in its place is refused.
@@ -25,12 +24,12 @@ class LinuxSpoolFolder : public SpoolFolder {
   const std::string& path() const override { return path_; }
   Result<std::unique_ptr<QueueTicket>> takeTicket() override;
   Result<std::unique_ptr<PendingJob>> newJob() override;
-  void awaitRemoval(int maxMs) override;
+  Result<std::vector<std::string>> names() const override;
   // Whether the folder that was opened belongs to that user.
   bool ownedBy(unsigned uid) const;
-  // From now on the waits for a free spool file and for a turn in line end
-  // as soon as the kernel reports a change (inotify), rather than after
-  // their whole time on the clock; that time stays their bound.
+  // From now on the waits for a turn in line end as soon as the kernel
+  // reports a change (inotify), rather than after their whole time on the
+  // clock; that time stays their bound.
   void watchForChanges() { watch_ = true; }
 
   static inline const std::string kQueueFileName = ".tolvane-queue";
@@ -44,7 +43,6 @@ class LinuxSpoolFolder : public SpoolFolder {
   Clock& clock_;
   bool unnamed_;
   bool watch_ = false;
-  std::unique_ptr<FileEvents> removals_;
 };
 
 }  // namespace tolvane

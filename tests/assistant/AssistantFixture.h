@@ -1,6 +1,7 @@
 #pragma once
 // An assistant wired to fakes over a temporary home: the installation folder
 // with a converter in it, the desktop, a memory registry.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,11 @@
 
 namespace tolvane::test {
 
+inline std::int64_t wallClockNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 struct AssistantFixture : FakeServices {
   bool otherInstance = false;
   std::optional<Failure> noSafeLock;  // what the single-instance check answers instead
@@ -19,6 +25,7 @@ struct AssistantFixture : FakeServices {
   bool trayNotifies = false;               // whether a tray shows notifications
   std::vector<std::string> notifications;  // the texts it showed
   int maxConverters = 0;                   // as the program sets it; no bound unless a test sets one
+  std::int64_t startedAtNs = 0;            // when the assistant started; a second after now when unset
   std::vector<int> pollRequests;           // the polls that polls asked for, in ms from then
   std::unique_ptr<Assistant> assistant;
 
@@ -51,6 +58,7 @@ struct AssistantFixture : FakeServices {
     s.siteDir = dir / "site";
     if (later) s.later = later;
     s.maxConverters = maxConverters;
+    s.startedAtNs = startedAtNs ? startedAtNs : wallClockNs() + 1'000'000'000;
     s.pollAgainIn = [this](int ms) { pollRequests.push_back(ms); };
     assistant = std::make_unique<Assistant>(s);
     return run([&] { assistant->startUp(); });

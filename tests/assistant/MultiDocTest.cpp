@@ -52,7 +52,8 @@ TEST(MultiDoc, AJobWithoutTitleTakesNoNumber) {
   c.print("nothing named here\r\n");
   c.poll();
   ASSERT_EQ(c.boxes.shown().size(), 1u);
-  EXPECT_EQ(c.boxes.shown()[0].text, c.texts(Text::NotPostScript));
+  EXPECT_EQ(c.boxes.shown()[0].text.rfind(c.texts(Text::NotPostScript), 0), 0u);
+  EXPECT_EQ(c.dir.read("home/Desktop/Druckauftrag.prn"), "nothing named here\r\n") << "kept for the user";
   c.collect("Zwei");
   EXPECT_TRUE(c.exists(c.spool("2.ps")));
   EXPECT_EQ(c.assistant->jobCount(), 2);

@@ -68,45 +68,76 @@ TEST(SpoolPort, AJobLandsWholeAsTheSpoolFileAndNothingElseStays) {
   }
 }
 
-TEST(SpoolPort, ItWaitsUntilTheSpoolFileIsFreeAndNeverOverwritesIt) {
+// While the spool file is taken, a job waits behind it under the next
+// number at once: the print command never waits for the assistant, and no
+// job is written over another.
+TEST(SpoolPort, WhileTheSpoolFileIsTakenJobsWaitBehindItInOrder) {
   for (const auto& form : kForms) {
     TempDir t;
     t.write("Tolvane.ps", "the job before");
-    ActingClock clock;
-    std::vector<std::string> whileWaiting;
-    // The assistant takes the waiting job after 1 s.
-    clock.act = [&](std::int64_t now) {
-      if (now == 400) whileWaiting = jobFiles(t);
-      if (now >= 1000 && fs::exists(t / "Tolvane.ps")) fs::rename(t / "Tolvane.ps", t / "Step1.ps");
-    };
-    auto folder = openFolder(t.path(), clock, form.unnamed);
-    SpoolPort port(*folder, clock, "tolvane.ps");
-    int notices = 0;
-    std::istringstream job("next job");
-    EXPECT_EQ(port.deliver(job, -1, [&] { ++notices; }, 200, 400), Delivery::Delivered) << form.name;
-    EXPECT_EQ(t.read("Step1.ps"), "the job before");
-    EXPECT_EQ(t.read("tolvane.ps"), "next job");
-    EXPECT_EQ(clock.nowMs(), 1000);
-    EXPECT_EQ(notices, 1);
-    ASSERT_EQ(whileWaiting.size(), form.unnamed ? 1u : 2u) << form.name;
-    EXPECT_EQ(whileWaiting[0].rfind(form.unnamed ? "Tolvane.ps" : ".tolvane-job-", 0), 0u)
-        << "a waiting job has no name the assistant could take up";
-    EXPECT_EQ(jobFiles(t), (std::vector<std::string>{"Step1.ps", "tolvane.ps"})) << form.name;
-  }
-}
-
-TEST(SpoolPort, ATimeoutLeavesNothingBehind) {
-  for (const auto& form : kForms) {
-    TempDir t;
-    t.write("tolvane.ps", "busy");
     VirtualClock clock;
     auto folder = openFolder(t.path(), clock, form.unnamed);
     SpoolPort port(*folder, clock, "tolvane.ps");
+    for (const char* job : {"second", "third"}) {
+      std::istringstream in(job);
+      EXPECT_EQ(port.deliver(in, 0), Delivery::Delivered) << form.name << ": " << port.problem();
+    }
+    EXPECT_EQ(port.placedAs(), "tolvane.ps.2");
+    EXPECT_EQ(clock.totalSlept(), 0) << "nobody waited for the spool file";
+    EXPECT_EQ(jobFiles(t), (std::vector<std::string>{"Tolvane.ps", "tolvane.ps.1", "tolvane.ps.2"})) << form.name;
+    EXPECT_EQ(t.read("Tolvane.ps"), "the job before");
+    EXPECT_EQ(t.read("tolvane.ps.1"), "second");
+    EXPECT_EQ(t.read("tolvane.ps.2"), "third");
+    // The assistant takes the spool file: a job printed now still goes
+    // behind the ones that wait, not before them.
+    fs::rename(t / "Tolvane.ps", t / "Step1.ps");
+    std::istringstream fourth("fourth");
+    EXPECT_EQ(port.deliver(fourth, 0), Delivery::Delivered);
+    EXPECT_EQ(t.read("tolvane.ps.3"), "fourth") << form.name;
+    EXPECT_FALSE(fs::exists(t / "tolvane.ps")) << form.name;
+  }
+}
+
+// Once nothing waits, the next job is the spool file again; a name that
+// stands in the line's way (in any case) is passed over, never replaced.
+TEST(SpoolPort, TheLineStartsAgainWhenItIsEmptyAndPassesOverTakenNames) {
+  TempDir t;
+  VirtualClock clock;
+  auto folder = openFolder(t.path(), clock);
+  SpoolPort port(*folder, clock, "tolvane.ps");
+  std::istringstream first("first");
+  ASSERT_EQ(port.deliver(first), Delivery::Delivered);
+  EXPECT_EQ(port.placedAs(), "tolvane.ps");
+  fs::create_symlink(t / "elsewhere", t / "TOLVANE.PS.2");
+  t.write("tolvane.ps.1", "a job that waits");
+  std::istringstream second("second");
+  ASSERT_EQ(port.deliver(second), Delivery::Delivered);
+  EXPECT_EQ(port.placedAs(), "tolvane.ps.3");
+  EXPECT_EQ(t.read("tolvane.ps.3"), "second");
+  EXPECT_TRUE(fs::is_symlink(t / "TOLVANE.PS.2"));
+  EXPECT_FALSE(fs::exists(t / "elsewhere")) << "nothing was written through the link";
+  for (const char* name : {"tolvane.ps", "tolvane.ps.1", "TOLVANE.PS.2", "tolvane.ps.3"}) fs::remove(t / name);
+  std::istringstream third("third");
+  ASSERT_EQ(port.deliver(third), Delivery::Delivered);
+  EXPECT_EQ(port.placedAs(), "tolvane.ps");
+}
+
+// A job printed before this one that is still being written holds it up;
+// past the timeout it gives up and leaves nothing behind.
+TEST(SpoolPort, ATimeoutLeavesNothingBehind) {
+  for (const auto& form : kForms) {
+    TempDir t;
+    VirtualClock clock;
+    auto folder = openFolder(t.path(), clock, form.unnamed);
+    auto earlier = folder->takeTicket();
+    ASSERT_TRUE(earlier);
+    SpoolPort port(*folder, clock, "tolvane.ps");
+    int notices = 0;
     std::istringstream job("never placed");
-    EXPECT_EQ(port.deliver(job, 1000), Delivery::TimedOut) << form.name;
+    EXPECT_EQ(port.deliver(job, 1000, [&] { ++notices; }, 200, 400), Delivery::TimedOut) << form.name;
     EXPECT_EQ(clock.nowMs(), 1000);
-    EXPECT_EQ(t.read("tolvane.ps"), "busy");
-    EXPECT_EQ(jobFiles(t), std::vector<std::string>{"tolvane.ps"}) << form.name;
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(jobFiles(t), std::vector<std::string>{}) << form.name;
   }
 }
 
@@ -117,7 +148,8 @@ TEST(SpoolPort, NoLinkAtTheSpoolFileIsFollowedOrReplaced) {
   auto folder = openFolder(t.path(), clock);
   SpoolPort port(*folder, clock, "tolvane.ps");
   std::istringstream job("job");
-  EXPECT_EQ(port.deliver(job, 400), Delivery::TimedOut);
+  EXPECT_EQ(port.deliver(job, 400), Delivery::Delivered);
+  EXPECT_EQ(t.read("tolvane.ps.1"), "job") << "it waits behind what stands at the spool file";
   EXPECT_TRUE(fs::is_symlink(t / "TOLVANE.PS"));
   EXPECT_FALSE(fs::exists(t / "elsewhere.ps")) << "nothing was written through the link";
 }
@@ -149,7 +181,7 @@ TEST(SpoolPort, AJobWaitsForTheJobsPrintedBeforeIt) {
   second->reset();  // the second gives up (its print command was ended)
   EXPECT_FALSE((*third)->isFirst()) << "the first still waits";
   // A job printed now waits behind the first and the third although the
-  // spool file is free; it goes when they are gone.
+  // spool file is free; it gets its name when they are gone.
   clock.act = [&](std::int64_t now) {
     if (now == 600) first->reset();
     if (now == 800) third->reset();

@@ -1,4 +1,4 @@
-// A print command that waits for the spool file sleeps until the folder or
+// A print command whose job waits for one printed before it sleeps until
 // the line changes. Its own bound here is ten minutes: only the change can
 // end these waits in time, and each test gives up after 20 s.
 #include <gtest/gtest.h>
@@ -42,22 +42,6 @@ std::future<Delivery> deliverInBackground(SpoolFolder& folder, Clock& clock) {
 
 }  // namespace
 
-TEST(SpoolPortWake, TheFirstInLineGoesWhenTheSpoolFileIsTaken) {
-  TempDir t;
-  t.write("tolvane.ps", "the job before");
-  VirtualClock clock;
-  auto folder = watchingFolder(t.path(), clock);
-  ASSERT_TRUE(folder);
-  auto delivery = deliverInBackground(*folder, clock);
-  std::this_thread::sleep_for(200ms);  // most likely asleep by now; either way it must go
-  EXPECT_EQ(t.read("tolvane.ps"), "the job before");
-  fs::rename(t / "tolvane.ps", t / "Step1.ps");
-  ASSERT_EQ(delivery.wait_for(20s), std::future_status::ready) << "the taking did not wake it";
-  EXPECT_EQ(delivery.get(), Delivery::Delivered);
-  EXPECT_EQ(t.read("tolvane.ps"), "job");
-  EXPECT_EQ(clock.totalSlept(), 0) << "it slept on the folder, not on the clock";
-}
-
 TEST(SpoolPortWake, AJobBehindGoesWhenTheJobBeforeItLeavesTheLine) {
   TempDir t;
   VirtualClock clock;
@@ -77,10 +61,11 @@ TEST(SpoolPortWake, AJobBehindGoesWhenTheJobBeforeItLeavesTheLine) {
 
 TEST(SpoolPortWake, AFolderThatIsNotWatchedSleepsOnTheClock) {
   TempDir t;
-  t.write("tolvane.ps", "the job before");
   VirtualClock clock;
   auto folder = LinuxSpoolFolder::open(t.path(), clock);
   ASSERT_TRUE(folder);
+  auto earlier = (*folder)->takeTicket();
+  ASSERT_TRUE(earlier);
   SpoolPort port(**folder, clock, "tolvane.ps");
   std::istringstream job("job");
   EXPECT_EQ(port.deliver(job, 1000, nullptr, 300), Delivery::TimedOut);

@@ -45,16 +45,66 @@ TEST(SpoolWatcher, AConverterThatCannotStartIsReported) {
   EXPECT_EQ(w.diagnostics.said(), (std::vector<std::string>{"the converter could not be started: " + why}));
 }
 
-TEST(SpoolWatcher, AJobWithoutTitleIsReportedAndDeleted) {
+// Data that no converter can read is reported and kept for the user on the
+// desktop, never deleted; a second one gets a name of its own.
+TEST(SpoolWatcher, DataThatIsNeitherPostScriptNorPdfIsReportedAndKept) {
   Watcher w;
-  w.print("this is not PostScript\r\nat all\r\n");
-  w.poll();
-  ASSERT_EQ(w.boxes.shown().size(), 1u);
-  EXPECT_EQ(w.boxes.shown()[0].text, w.texts(Text::NotPostScript));
+  for (const char* name : {"Druckauftrag.prn", "Druckauftrag (2).prn"}) {
+    const std::string data = std::string("this is not PostScript\r\nat all: ") + name + "\r\n";
+    w.print(data);
+    w.poll();
+    EXPECT_EQ(w.dir.read("home/Desktop/" + std::string(name)), data);
+    EXPECT_FALSE(w.exists(w.spool("Step1.ps")));
+  }
+  ASSERT_EQ(w.boxes.shown().size(), 2u);
+  EXPECT_EQ(w.boxes.shown()[0].text,
+            w.texts(Text::NotPostScript) + "\rDie gedruckten Daten wurden als " + w.desktop("Druckauftrag.prn") +
+                " aufbewahrt.");
   EXPECT_EQ(w.boxes.shown()[0].title, "Tolvane Assistent");
   EXPECT_EQ(w.boxes.shown()[0].icon, Icon::Error);
-  EXPECT_FALSE(w.exists(w.spool("Step1.ps")));
   EXPECT_TRUE(w.processes.started().empty());
+}
+
+// Without an output folder it is set aside in the spool folder, where no
+// poll takes it up again.
+TEST(SpoolWatcher, UnreadableDataWithoutAnOutputFolderIsSetAside) {
+  Watcher w;
+  std::filesystem::remove_all(w.desktop());
+  w.print("\x1b%-12345X@PJL\r\n");
+  w.poll();
+  EXPECT_EQ(w.dir.read("programs/Tolvane/Zurückgelegt - Druckauftrag.prn"), "\x1b%-12345X@PJL\r\n");
+  ASSERT_EQ(w.boxes.shown().size(), 1u);
+  EXPECT_NE(w.boxes.shown()[0].text.find(w.spool("Zurückgelegt - Druckauftrag.prn")), std::string::npos);
+  w.poll();
+  EXPECT_EQ(w.boxes.shown().size(), 1u);
+}
+
+// PostScript and PDF without a title line (groff and cairo write none) are
+// converted under the fallback name.
+TEST(SpoolWatcher, PostScriptOrPdfWithoutTitleIsConvertedAsNewPdf) {
+  for (const char* data : {"%!PS-Adobe-3.0\n%%Creator: groff\n%%Pages: 1\nshowpage\n",
+                           "\x04%!PS\r\nshowpage\r\n", "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n"}) {
+    Watcher w;
+    w.print(data);
+    w.poll();
+    EXPECT_EQ(w.dir.read("home/Desktop/NewPDF.ps"), data);
+    EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("NewPDF.ps")})) << data;
+    EXPECT_TRUE(w.boxes.shown().empty()) << data;
+  }
+}
+
+// Jobs that waited behind the spool file are taken after it, by their
+// numbers, each in a poll of its own.
+TEST(SpoolWatcher, JobsThatWaitBehindTheSpoolFileAreTakenInTheirOrder) {
+  Watcher w;
+  w.dir.write("programs/Tolvane/tolvane.ps.10", "%%Title: Third\r\n");
+  w.dir.write("programs/Tolvane/tolvane.ps.9", "%%Title: Second\r\n");
+  w.print("%%Title: First\r\n");
+  for (int i = 0; i < 4; ++i) w.poll();
+  EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("First.ps"), w.converterLine("Second.ps"),
+                                                         w.converterLine("Third.ps")}));
+  for (const char* name : {"tolvane.ps", "tolvane.ps.9", "tolvane.ps.10", "Step1.ps"})
+    EXPECT_FALSE(w.exists(w.spool(name))) << name;
 }
 
 TEST(SpoolWatcher, WhileTheMessageIsOpenNoPollShowsItAgain) {

@@ -91,6 +91,36 @@ TEST(AssistantStartup, ALeftOverStopSentinelIsDeletedButARealJobIsConverted) {
   EXPECT_EQ(g.startedLines().size(), 1u);
 }
 
+// A stop request that nobody read before this start (tolvane-print --stop
+// with no assistant running) does not end the new assistant; the jobs
+// around it are converted.
+TEST(AssistantStartup, AStopRequestLeftBeforeTheStartIsDiscarded) {
+  AssistantFixture f;
+  f.print(stopSentinelText());
+  f.dir.write("programs/Tolvane/tolvane.ps.1", "%!PS\r\n%%Title: Printed before.doc\r\n");
+  f.dir.write("programs/Tolvane/tolvane.ps.2", stopSentinelText());
+  const std::string big = "%!PS\r\n%%Title: Big\r\n" + std::string(4096, 'x') + "\r\n" + stopSentinelText();
+  f.dir.write("programs/Tolvane/tolvane.ps.3", big);
+  EXPECT_EQ(f.start(), -1) << "it runs";
+  EXPECT_FALSE(f.exists(f.spool("tolvane.ps")));
+  EXPECT_FALSE(f.exists(f.spool("tolvane.ps.2")));
+  EXPECT_EQ(f.diagnostics.said().size(), 2u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(f.poll(), -1);
+  EXPECT_EQ(f.startedLines().size(), 2u);
+  EXPECT_TRUE(f.exists(f.desktop("Printed before.ps")));
+  EXPECT_EQ(f.dir.read("home/Desktop/Big.ps"), big);
+}
+
+// One written since the start (a stop asked for while it starts) ends it.
+TEST(AssistantStartup, AStopRequestWrittenSinceTheStartEndsIt) {
+  AssistantFixture f;
+  f.startedAtNs = tolvane::test::wallClockNs() - 1'000'000'000;
+  f.print(stopSentinelText());
+  EXPECT_EQ(f.start(), -1);
+  EXPECT_TRUE(f.exists(f.spool("tolvane.ps")));
+  EXPECT_EQ(f.poll(), 0);
+}
+
 TEST(AssistantStartup, TheDesktopFolderIsSeededFromTheUserFolders) {
   AssistantFixture f;
   f.folders.desktop = f.dir / "home/Schreibtisch";

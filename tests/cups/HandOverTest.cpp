@@ -118,26 +118,39 @@ TEST_F(HandOverTest, AMissingOrLinkedSpoolFolderIsCancelled) {
   EXPECT_TRUE(fs::is_empty(target)) << "nothing goes through a planted link";
 }
 
-TEST_F(HandOverTest, ABusySpoolHoldsTheJobAfterAShortWait) {
+// A job for a user whose assistant takes nothing (not logged in, stopped)
+// waits behind the spool file at once: the backend neither waits nor holds
+// the job, and jobs pile up in print order.
+TEST_F(HandOverTest, JobsForAnAbsentAssistantWaitInTheSpoolFolderInOrder) {
   addPort(port());
   dir.write("programs/Tolvane/tolvane.ps", "earlier job");
+  for (const char* title : {"zwei", "drei"}) {
+    EXPECT_EQ(run("Tolvane", std::string("%!PS\n%%Title: ") + title + "\n"), 0);
+  }
+  EXPECT_EQ(clock.totalSlept(), 0);
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "earlier job");
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps.1"), "%!PS\n%%Title: zwei\n");
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps.2"), "%!PS\n%%Title: drei\n");
+  for (const auto& line : log.said()) EXPECT_EQ(line.find("running"), std::string::npos) << line;
+}
+
+// A job printed before this one that is still being written (a print
+// command of the user's) holds it up a short while; past that the job is
+// held by CUPS, and nothing of it stays.
+TEST_F(HandOverTest, AJobStillWrittenBeforeItHoldsTheJobAfterAShortWait) {
+  addPort(port());
+  VirtualClock otherClock;
+  auto other = LinuxSpoolFolder::open(spool(), otherClock);
+  ASSERT_TRUE(other);
+  auto earlier = (*other)->takeTicket();
+  ASSERT_TRUE(earlier);
   EXPECT_EQ(run(), 6);
   EXPECT_GE(clock.totalSlept(), HandOverLimits().busyWaitMs);
   EXPECT_LE(clock.totalSlept(), HandOverLimits().busyWaitMs + HandOverLimits().pollMs);
-  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "earlier job");
   int files = 0;
   for (auto& e : fs::directory_iterator(spool())) files += e.path().filename() != LinuxSpoolFolder::kQueueFileName;
-  EXPECT_EQ(files, 1) << "no half job stays";
+  EXPECT_EQ(files, 0) << "no half job stays";
   expectOneShownLine("ERROR: ");
-}
-
-TEST_F(HandOverTest, TheSpoolFreedWhileWaitingTakesTheJob) {
-  addPort(port());
-  dir.write("programs/Tolvane/tolvane.ps", "earlier job");
-  clock.at(2000, [&] { fs::remove(port()); });
-  EXPECT_EQ(run(), 0);
-  EXPECT_GE(clock.totalSlept(), 2000);
-  EXPECT_NE(dir.read("programs/Tolvane/tolvane.ps").find("%%Title: notes.txt"), std::string::npos);
 }
 
 TEST(SpoolFolderOwner, OwnerIsTold) {

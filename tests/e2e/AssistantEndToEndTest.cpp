@@ -250,3 +250,42 @@ TEST(AssistantEndToEnd, AJobThatCantMoveHoldsUpNoOther) {
   std::string err = d.dir.read("assistant.err");
   EXPECT_EQ(count(err, "message box:"), 1) << err;
 }
+
+// Jobs printed while no assistant runs (before the user logs in, or while
+// it is stopped) wait in the spool folder; each print command ends at once.
+// A stop request left meanwhile stops nobody: the next assistant converts
+// every job.
+TEST(AssistantEndToEnd, JobsPrintedWhileNoAssistantRunsBecomePdfsWhenItStarts) {
+  Desk d;
+  const std::vector<std::string> titles{"Erster", "Zweiter", "Dritter", "Vierter", "Fünfter"};
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    d.dir.write("job.ps", postScript(std::vector<std::string>(i + 1, "page"), titles[i] + ".doc"));
+    auto r = runProgram({builtProgram("assistant/tolvane-print"), d.dir / "job.ps"}, d.env(), 20);
+    ASSERT_EQ(r.exitStatus, 0) << titles[i] << ": " << r.err;
+  }
+  ASSERT_EQ(runProgram({builtProgram("assistant/tolvane-print"), "--stop"}, d.env(), 20).exitStatus, 0);
+  d.startAssistant();
+  ASSERT_TRUE(d.pdfsAppear(titles, 90)) << d.dir.read("assistant.err");
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    EXPECT_EQ(pdfPages(d.desktop(titles[i] + ".pdf")), static_cast<int>(i + 1)) << titles[i];
+  EXPECT_FALSE(d.assistantEnds(0)) << "the old stop request did not end it";
+  EXPECT_NE(d.dir.read("assistant.err").find("from before this start was discarded"), std::string::npos);
+}
+
+// PostScript without a title line (as groff and cairo write it) becomes a
+// PDF; data that is not PostScript is kept on the desktop, never deleted.
+TEST(AssistantEndToEnd, UntitledPostScriptIsConvertedAndOtherDataIsKept) {
+  Desk d;
+  d.startAssistant();
+  std::string untitled = postScript({"eins", "zwei"});
+  untitled.erase(untitled.find("%%Title: Test\n"), 14);
+  d.dir.write("groff.ps", untitled);
+  d.dir.write("text.txt", "plain text, not PostScript\n");
+  ASSERT_EQ(d.print(d.dir / "groff.ps").exitStatus, 0);
+  ASSERT_TRUE(d.pdfsAppear({"NewPDF"}, 60)) << d.dir.read("assistant.err");
+  EXPECT_EQ(pdfPages(d.desktop("NewPDF.pdf")), 2);
+  ASSERT_EQ(d.print(d.dir / "text.txt").exitStatus, 0);
+  EXPECT_TRUE(eventually([&] { return fs::exists(d.desktop("Druckauftrag.prn")); }, 30))
+      << d.dir.read("assistant.err");
+  EXPECT_EQ(d.dir.read("home/Desktop/Druckauftrag.prn"), "plain text, not PostScript\n");
+}

@@ -1,8 +1,11 @@
-// tolvane-print as real processes on a spool folder, with the test as the
-// assistant that takes the spool file.
+// tolvane-print as real processes on a spool folder that no assistant
+// empties: each command ends as soon as its job has its name.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -44,6 +47,18 @@ class Spool {
   pid_t startPrint(const std::string& text) {
     std::string job = dir / ("job-" + std::to_string(printers_.size()) + ".ps");
     std::ofstream(job, std::ios::binary) << text;
+    return startPrintOf(job);
+  }
+  // The same for a job that is still being written: a named pipe whose
+  // writing end the test holds, with some bytes in it.
+  pid_t startUnfinishedPrint(int& writer) {
+    std::string fifo = dir / ("unfinished-" + std::to_string(printers_.size()));
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(::write(writer, "half a job", 10), 10);
+    return startPrintOf(fifo);
+  }
+  pid_t startPrintOf(const std::string& job) {
     auto pid = tolvane::spawnProcess({.argv = {builtProgram("assistant/tolvane-print"), job, "--timeout", "60"},
                                       .overrides = overridesFrom(env()),
                                       .in = tolvane::Redirect::null(),
@@ -91,46 +106,50 @@ class Spool {
 
 }  // namespace
 
-// Print commands that wait for the spool file hand their jobs over in the
-// order in which they were started, not in the order of a race.
-TEST(PrintCommandEndToEnd, JobsArriveInTheOrderTheyWerePrinted) {
+// Print commands hand their jobs over in the order in which they were
+// started, not in the order of a race, and none waits for the assistant:
+// with the spool file taken and nobody taking it, each ends at once and its
+// job waits behind the ones before it.
+TEST(PrintCommandEndToEnd, JobsWaitInTheOrderTheyWerePrintedAndNoCommandStays) {
   Spool s;
   s.dir.write("spool/tolvane.ps", "occupied");
   const std::vector<std::string> jobs{"A", "B", "C", "D", "E", "F"};
   // Each is started when the one before has taken its place in line (or
-  // after two seconds at most, far more than 150 ms apart).
+  // after two seconds at most).
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     s.startPrint(jobs[i]);
     s.waitFor([&] { return s.placesTaken() == i + 1; }, 2);
   }
-  std::vector<std::string> arrived;
-  for (std::size_t i = 0; i <= jobs.size(); ++i) {
-    arrived.push_back(s.take(static_cast<int>(i)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the assistant's pace
-  }
-  EXPECT_EQ(arrived, (std::vector<std::string>{"occupied", "A", "B", "C", "D", "E", "F"}));
   for (pid_t p : s.printers()) EXPECT_EQ(tolvane::waitForExit(p), 0);
   s.printers().clear();
+  std::vector<std::string> waiting;
+  for (int n = 1; n <= 6; ++n) waiting.push_back(s.dir.read("spool/tolvane.ps." + std::to_string(n)));
+  EXPECT_EQ(waiting, jobs);
+  EXPECT_EQ(s.dir.read("spool/tolvane.ps"), "occupied");
 }
 
-// A print command ended while it waits leaves nothing of its job in the
-// spool folder, and the jobs after it don't wait for it.
-TEST(PrintCommandEndToEnd, AnEndedWaiterLeavesNothingAndHoldsUpNoOne) {
+// A print command ended while it still writes its job leaves nothing of it
+// in the spool folder, and the jobs after it, which wait for it, don't wait
+// for it any longer.
+TEST(PrintCommandEndToEnd, AnEndedWriterLeavesNothingAndHoldsUpNoOne) {
   for (int sig : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
     Spool s;
     s.dir.write("spool/tolvane.ps", "occupied");
-    pid_t waiter = s.startPrint("interrupted job");
-    s.startPrint("next job");
+    int writer = -1;
+    pid_t unfinished = s.startUnfinishedPrint(writer);
+    s.waitFor([&] { return s.placesTaken() == 1; }, 2);
+    pid_t next = s.startPrint("next job");
     s.waitFor([&] { return s.placesTaken() == 2; }, 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // both have written their jobs and wait
-    ::kill(waiter, sig);
-    EXPECT_EQ(tolvane::waitForExit(waiter), 128 + sig) << "it ends by the signal";
-    s.printers().erase(s.printers().begin());
-    EXPECT_EQ(s.spoolFiles(), (std::vector<std::string>{".tolvane-queue", "tolvane.ps"})) << "signal " << sig;
-    EXPECT_EQ(s.take(0), "occupied");
-    EXPECT_EQ(s.take(1), "next job") << "signal " << sig;
-    EXPECT_EQ(tolvane::waitForExit(s.printers().back()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(s.spool("tolvane.ps.1"))) << "the next job waits for the one printed before it";
+    ::kill(unfinished, sig);
+    EXPECT_EQ(tolvane::waitForExit(unfinished), 128 + sig) << "it ends by the signal";
+    EXPECT_EQ(tolvane::waitForExit(next), 0) << "signal " << sig;
     s.printers().clear();
+    ::close(writer);
+    EXPECT_EQ(s.spoolFiles(), (std::vector<std::string>{".tolvane-queue", "tolvane.ps", "tolvane.ps.1"}))
+        << "signal " << sig;
+    EXPECT_EQ(s.dir.read("spool/tolvane.ps.1"), "next job") << "signal " << sig;
   }
 }
 
@@ -191,25 +210,30 @@ TEST(PrintCommandEndToEnd, APrinterNamedPrintsThroughItsOwnPort) {
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(s.dir.read("büro/Ausgabe.PS"), "%!PS büro\r\n");
   EXPECT_EQ(s.spoolFiles(), std::vector<std::string>{}) << "nothing went to Tolvane's port";
-  // The next job waits for that file to be taken, not for Tolvane's.
-  auto busy = runProgram({print, "--printer", "Büro PDF", s.dir / "job.ps", "--timeout", "1"}, s.env());
-  EXPECT_EQ(busy.exitStatus, 4) << busy.err;
+  // The next job waits behind that file, in that folder, not Tolvane's.
+  s.dir.write("job2.ps", "%!PS zwei\r\n");
+  auto behind = runProgram({print, "--printer", "Büro PDF", s.dir / "job2.ps", "--timeout", "1"}, s.env());
+  EXPECT_EQ(behind.exitStatus, 0) << behind.err;
+  EXPECT_EQ(s.dir.read("büro/Ausgabe.PS.1"), "%!PS zwei\r\n");
   auto free = runProgram({print, s.dir / "job.ps", "--timeout", "1"}, s.env());
   EXPECT_EQ(free.exitStatus, 0) << free.err;
   EXPECT_EQ(s.dir.read("spool/tolvane.ps"), "%!PS büro\r\n");
 }
 
-// A port whose file stays busy past the timeout: status 4, the file that
-// is there untouched, nothing of the job left behind.
-TEST(PrintCommandEndToEnd, APortThatStaysBusyIsStatusFour) {
+// A job printed before that is still being written past the timeout:
+// status 4, the message says what it waited for, nothing of the job left
+// behind.
+TEST(PrintCommandEndToEnd, AJobStillWrittenBeforeItPastTheTimeoutIsStatusFour) {
   Spool s;
-  s.dir.write("spool/tolvane.ps", "occupied");
+  int writer = -1;
+  s.startUnfinishedPrint(writer);
+  s.waitFor([&] { return s.placesTaken() == 1; }, 2);
   s.dir.write("job.ps", "%!PS\r\n");
   auto r = runProgram({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "1"}, s.env());
   EXPECT_EQ(r.exitStatus, 4);
-  EXPECT_NE(r.err.find("stayed busy"), std::string::npos) << r.err;
-  EXPECT_EQ(s.dir.read("spool/tolvane.ps"), "occupied");
-  EXPECT_EQ(s.spoolFiles(), (std::vector<std::string>{".tolvane-queue", "tolvane.ps"}));
+  EXPECT_NE(r.err.find("a job printed before this one was still being written"), std::string::npos) << r.err;
+  EXPECT_EQ(s.spoolFiles(), (std::vector<std::string>{".tolvane-queue"}));
+  ::close(writer);
 }
 
 // What can't be written is status 1: a port that is no file, a port whose

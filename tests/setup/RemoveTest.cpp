@@ -125,7 +125,7 @@ TEST(Remove, AnEmptyCommandMakesTheFirstFailureEndTheRemovalWithOurMessage) {
 }
 
 TEST(Remove, APrintJobNobodyTookUpIsMovedToTheOutputFolderUnderItsTitle) {
-  for (const char* name : {"tolvane.ps", "Step1.ps"}) {
+  for (const char* name : {"tolvane.ps", "Step1.ps", "tolvane.ps.3"}) {
     SetupFixture f;
     installed(f);
     f.dir.write("home/Desktop/Brief.ps", "an earlier job");
@@ -136,6 +136,22 @@ TEST(Remove, APrintJobNobodyTookUpIsMovedToTheOutputFolderUnderItsTitle) {
     EXPECT_EQ(f.dir.read("home/Desktop/Brief.ps"), "an earlier job") << name;
     EXPECT_FALSE(f.exists(f.install(name))) << name;
   }
+}
+
+// Every job that waits goes to the user, and only the stop request that
+// the removal handed over behind them is deleted.
+TEST(Remove, EveryWaitingJobIsMovedAndOnlyTheStopRequestIsDeleted) {
+  SetupFixture f;
+  installed(f);
+  const std::vector<std::pair<std::string, std::string>> jobs{
+      {"tolvane.ps", "Erster"}, {"tolvane.ps.1", "Zweiter"}, {"tolvane.ps.2", "Dritter"}};
+  for (const auto& [name, title] : jobs) f.dir.write("programs/Tolvane/" + name, "%!PS\r\n%%Title: " + title + "\r\n");
+  EXPECT_EQ(removeAnsweringYes(f), kSetupOk);
+  for (const auto& [name, title] : jobs) {
+    EXPECT_TRUE(f.exists(f.folders.desktop + "/" + title + ".ps")) << title;
+    EXPECT_FALSE(f.exists(f.install(name))) << name;
+  }
+  EXPECT_FALSE(f.exists(f.install("tolvane.ps.3"))) << "the stop request that waited behind them is gone";
 }
 
 TEST(Remove, AJobThatCantBeMovedStaysInPlace) {

@@ -1,0 +1,20 @@
+#pragma once
+// What a job's data is, by how it begins: PostScript ("%!"), PDF ("%PDF-"),
+// or something else that no converter can read.
+#include <string>
+
+#include "platform/Files.h"
+
+namespace tolvane {
+
+enum class JobData { PostScript, Pdf, Other };
+
+// A Ctrl-D that some printer drivers put first is passed over.
+JobData jobDataOf(const Files& files, const std::string& path);
+
+// Data that is neither is kept for the user under this name (numbered
+// where it is taken): printer data, which only a printer could read.
+inline const std::string kUnknownJobStem = "Druckauftrag";
+inline const std::string kUnknownJobExtension = ".prn";
+
+}  // namespace tolvane

@@ -134,6 +134,7 @@ class Assistant {
   bool isStopSentinel(const std::string& path);
   std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }
   bool aloneOrEnded();
+  bool ownFoldersOrEnded(const Layout& layout);
   // A job that stays where it is, poll after poll, is told once (StallNotice.cpp).
   void noticeStall();
   struct StallReason {

@@ -41,6 +41,26 @@ bool Assistant::aloneOrEnded() {
   return !*another;
 }
 
+// The converter that the assistant starts lies in the installation folder,
+// and the jobs it hands the converter in the spool folder: were either (or a
+// folder above them) another user's or open to others, that user could
+// swap the converter or plant links. True when start-up goes on.
+bool Assistant::ownFoldersOrEnded(const Layout& layout) {
+  for (const std::string& folder : {layout.installDir, layout.workingDir}) {
+    Status own = s_.files.checkOwnFolder(folder);
+    if (own) continue;
+    s_.diagnostics.say("not the user's own folder: " + own.failure().text());
+    s_.boxes.show({"Der Ordner \"" + own.failure().subject + "\" gehört nicht allein diesem Benutzer (" +
+                       own.failure().text() + ").\rDer Installationsordner, der Spool-Ordner und die Ordner darüber "
+                       "müssen diesem Benutzer (oder root) gehören, und niemand sonst darf in sie schreiben. "
+                       "Der Tolvane Assistent wird beendet.",
+                   s_.texts(Text::AssistantTitle), Icon::Error, Buttons::Ok, 0});
+    end(1);
+    return false;
+  }
+  return true;
+}
+
 void Assistant::startUp() {
   s_.texts.TexteLaden();
   s_.texts.lang = 1;
@@ -48,6 +68,7 @@ void Assistant::startUp() {
   Layout layout = currentLayout(s_.env, s_.win);
   ConverterPath = layout.converterPath();
   MultiDocOn = false;
+  if (!ownFoldersOrEnded(layout)) return;
   if (!s_.files.isFile(ConverterPath)) {
     s_.boxes.show({"Das Tolvane Hauptprogramm wurde nicht gefunden. Der Tolvane Assistent wird beendet.",
                    "Tolvane Assistent", Icon::Warning, Buttons::Ok, 0});

@@ -38,13 +38,16 @@ class Files {
 
   virtual Result<std::string> readAll(const std::string& path) const = 0;
   // Writes under a temporary name and renames it into place, so that a crash
-  // or a full disk never leaves half a file.
+  // or a full disk never leaves half a file: every write and the flush to
+  // the disk are checked first, and a failure leaves the old file as it was.
+  // A symbolic link at the name stays, and the file it names is replaced; a
+  // file that is there keeps its mode.
   virtual Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
   // The same, but what stands at the name is replaced, never written
   // through: a symbolic link there gives way to the new file, and the file
   // it pointed at stays as it was. For files that belong to the program.
   virtual Status writeReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
-  // Creates or replaces the file.
+  // Creates or replaces the file, as writeAtomically does.
   virtual Status writeText(const std::string& path, const std::string& bytes) const = 0;
   // The same with every line ended by CR LF.
   Status writeLines(const std::string& path, const std::vector<std::string>& lines) const;
@@ -68,6 +71,16 @@ class Files {
   // or the new one, never neither or half. A link at `to` is replaced, not
   // followed. Both on one file system.
   virtual Status replace(const std::string& from, const std::string& to) const = 0;
+
+  // Whether the folder may hold what this user's programs run and read and
+  // write: it and every folder above it that exists belong to this user or
+  // to root, and nobody else may write into them (a folder of root's with
+  // the sticky bit, such as /tmp, counts as safe, since nobody may replace
+  // another's entries there). The parts that do not exist yet are not
+  // asked. A symbolic link on the way is followed only once the folder that
+  // holds it has passed, so that nobody else could have planted it. Fails
+  // (EPERM) naming the first folder that is not safe, and why.
+  virtual Status checkOwnFolder(const std::string& path) const = 0;
 };
 
 }  // namespace tolvane

@@ -24,10 +24,13 @@ void removeStopSentinel(const Files& files, const std::string& path) {
 }  // namespace
 
 void Setup::Install() {
-  // From here on a failing step is ignored and the flow goes on.
   programFiles_ = s_.win.ProgramFilesDir();
   installDir_ = joinPath(programFiles_, kInstallFolderName);
-  s_.files.makeDirectories(installDir_);
+  if (!ownFoldersOrEnded(true)) return;
+  // From here on a failing step goes on with the flow, and is told in the
+  // final message.
+  if (Status made = s_.files.makeDirectories(installDir_); !made)
+    missing("Der Installationsordner fehlt (" + made.failure().text() + ").");
   if (s_.files.exists(inInstallDir("TolvaneA"))) {
     // An earlier installation, whose assistant may run: stop it and remove
     // its file.
@@ -60,15 +63,50 @@ void Setup::Install() {
   bool automaticPrinter = true;
   if (!makePort(automaticPrinter)) return;
   if (automaticPrinter && !addPrinter(automaticPrinter)) return;
-  if (!automaticPrinter) s_.showForm2();
-  message(s_.texts(Text::SetupDone), s_.texts(Text::SetupTitle), Icon::Information);
-  end(kSetupOk);
+  if (!automaticPrinter) {
+    s_.showForm2();
+    checkPrinterThere();
+  }
+  finish();
+}
+
+// "Erfolgreich" only when everything is there; otherwise what is missing
+// and what to do, and a failure status.
+void Setup::finish() {
+  if (missing_.empty()) {
+    message(s_.texts(Text::SetupDone), s_.texts(Text::SetupTitle), Icon::Information);
+    return end(kSetupOk);
+  }
+  std::string text = "Setup wurde nicht vollständig ausgeführt:";
+  for (const std::string& part : missing_) text += "\r- " + part;
+  message(text, s_.texts(Text::SetupTitle), Icon::Error);
+  end(kSetupFailed);
+}
+
+void Setup::missing(const std::string& what) { missing_.push_back(what); }
+
+void Setup::missingPort() {
+  missing("Der Anschluss \"" + portName() + "\" fehlt: ihn nach Drucker.txt anlegen oder Setup erneut ausführen.");
+}
+
+// After the manual steps the printer may be there; when it is not, the
+// spooler (a CUPS that does not answer, say) has not got it.
+void Setup::checkPrinterThere() {
+  auto printers = s_.spooler.printers();
+  if (printers)
+    for (const PrinterEntry& p : *printers)
+      if (lowerText(p.name).find(kPrinterMark) != std::string::npos) return;
+  missing("Der Drucker \"" + kPrinterName + "\" fehlt" +
+          (printers ? std::string() : " (" + printers.failure().text() + ")") +
+          ": ihn nach Drucker.txt anlegen (CUPS: der Dienst muss laufen) oder Setup erneut ausführen.");
 }
 
 void Setup::writeRegistryEntries() {
   for (const RegistryEntry& e : registryEntries(installDir_))
-    if (!s_.registry.RegWriteString(e.root, e.key, e.valueName, e.data))
+    if (!s_.registry.RegWriteString(e.root, e.key, e.valueName, e.data)) {
       s_.diagnostics.say("the registry entry " + e.root + "\\" + e.key + " could not be written");
+      missing("Der Registry-Eintrag " + e.root + "\\" + e.key + " wurde nicht geschrieben.");
+    }
 }
 
 // Ghostscript counts as found only where a file stands at the path found.
@@ -77,10 +115,18 @@ bool Setup::ghostscriptFound() {
   return !gs.empty() && gs != kNichtGefunden && s_.files.isFile(gs);
 }
 
-// Started detached, so that the assistant outlives Setup.
+// Started detached, so that the assistant outlives Setup; not where it
+// can't run, as its runtime folder is refused.
 void Setup::startAssistant() {
-  if (Status started = s_.processes.startDetached({assistantPath()}); !started)
+  if (Result<bool> runs = s_.assistantRuns(); !runs) {
+    missing("Der Tolvane Assistent kann nicht laufen: kein sicherer Laufzeitordner (" + runs.failure().text() +
+            "). $XDG_RUNTIME_DIR muss allein diesem Benutzer gehören (Modus 0700); danach TolvaneA starten.");
+    return;
+  }
+  if (Status started = s_.processes.startDetached({assistantPath()}); !started) {
     s_.diagnostics.say("the assistant could not be started: " + started.failure().text());
+    missing("Der Tolvane Assistent wurde nicht gestartet (" + started.failure().text() + ").");
+  }
 }
 
 std::string Setup::portName() const { return joinPath(programFiles_, "Tolvane/Tolvane.ps"); }
@@ -91,7 +137,10 @@ bool Setup::makePort(bool& automaticPrinter) {
   if (lowerText(s_.env.get("os")) != "windows_nt") {
     // The old-Windows route: the user adds the port, and then the printer.
     automaticPrinter = false;
-    if (s_.showMakePort1() != MakePortOutcome::Cancelled) return true;
+    if (s_.showMakePort1() != MakePortOutcome::Cancelled) {
+      if (!PortExists(s_.spooler)) missingPort();
+      return true;
+    }
     end(kSetupCancelled);
     return false;
   }
@@ -105,6 +154,7 @@ bool Setup::makePort(bool& automaticPrinter) {
     // Unattended nobody can add the port: the loop would never end.
     if (outcome == MakePortOutcome::Unanswered) {
       s_.diagnostics.say("the port " + portName() + " is missing and nobody could add it");
+      missingPort();
       break;
     }
   }

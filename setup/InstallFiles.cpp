@@ -21,7 +21,10 @@ void Setup::copyPrograms() {
     if (!source || !s_.files.isFile(*source)) continue;  // nothing to copy: the target stays as it is
     Result<std::string> bytes = s_.files.readAll(*source);
     Status copied = bytes ? s_.files.writeReplacing(inInstallDir(to), *bytes, 0755) : Status(bytes.failure());
-    if (!copied) s_.diagnostics.say("the program " + std::string(from) + " was not copied: " + copied.failure().text());
+    if (!copied) {
+      s_.diagnostics.say("the program " + std::string(from) + " was not copied: " + copied.failure().text());
+      missing("Das Programm " + inInstallDir(to) + " wurde nicht geschrieben (" + copied.failure().text() + ").");
+    }
   }
   // The assistant's home page and handbook lie beside it.
   if (auto site = s_.files.resolve(joinPath(s_.currentDir, "site")); site && s_.files.isDirectory(*site))
@@ -32,8 +35,9 @@ void Setup::copyFolder(const std::string& from, const std::string& to, int depth
   auto names = s_.files.entries(from);
   Status made = s_.files.makeDirectories(to);
   if (!names || !made || depth >= kFolderDepthLimit) {
-    s_.diagnostics.say("the folder " + from + " was not copied whole" +
-                       (!names ? ": " + names.failure().text() : !made ? ": " + made.failure().text() : ""));
+    const std::string why = !names ? names.failure().text() : !made ? made.failure().text() : "too deep";
+    s_.diagnostics.say("the folder " + from + " was not copied whole: " + why);
+    missing("Der Ordner " + to + " wurde nicht ganz geschrieben (" + why + ").");
     return;
   }
   for (const std::string& name : *names) {
@@ -45,7 +49,10 @@ void Setup::copyFolder(const std::string& from, const std::string& to, int depth
     if (!s_.files.isFile(source)) continue;
     Result<std::string> bytes = s_.files.readAll(source);
     Status copied = bytes ? s_.files.writeReplacing(target, *bytes, 0644) : Status(bytes.failure());
-    if (!copied) s_.diagnostics.say("the file " + source + " was not copied: " + copied.failure().text());
+    if (!copied) {
+      s_.diagnostics.say("the file " + source + " was not copied: " + copied.failure().text());
+      missing("Die Datei " + target + " wurde nicht geschrieben (" + copied.failure().text() + ").");
+    }
   }
 }
 

@@ -39,6 +39,7 @@ Result<std::string> moveToOutputFolder(SetupServices& s, const std::string& inst
 void Setup::Remove() {
   programFiles_ = s_.win.ProgramFilesDir();
   installDir_ = joinPath(programFiles_, kInstallFolderName);
+  if (!ownFoldersOrEnded(false)) return;
   Button answer = s_.boxes.show(
       {s_.texts(Text::ReallyRemove), s_.texts(Text::RemoveTitle), Icon::Error, Buttons::YesNoCancel, 2});
   if (answer != Button::Yes) return end(kSetupCancelled);

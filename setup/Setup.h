@@ -20,7 +20,9 @@
 
 namespace tolvane {
 
-// How Setup ends: 0 when its flow ran to its end.
+// How Setup ends: 0 when its flow ran to its end and everything it set out
+// to set up is there; 1 when a part is missing (the final message says which
+// and what to do) or the folders are not the user's own.
 enum SetupExit { kSetupOk = 0, kSetupFailed = 1, kSetupNoGhostscript = 2, kSetupCancelled = 3 };
 
 // The caption of Setup's main window, which the message of a missing
@@ -52,6 +54,14 @@ struct SetupServices : FlowServices {
   };
   // Where the desktop looks for autostart entries of all users.
   std::string systemAutostartDir = "/etc/xdg/autostart";
+  // The registry store's file, whose folder must be the user's own too.
+  std::string registryStore = "";
+  // Whether Setup runs as root. Root installs nothing into a home that is
+  // not its own: it makes only what is the machine's (addSystemQueue).
+  bool asRoot = false;
+  // The machine's print queue "Tolvane" where the spooler has one (CUPS),
+  // made or found there; nullptr for the embedded spooler.
+  std::function<Status()> addSystemQueue = nullptr;
   // Ends the program at once. Each program and each test says how: there is
   // no default that could end a test binary.
   std::function<void(int)> end = nullptr;
@@ -75,6 +85,18 @@ class Setup {
 
  private:
   // Install's parts (Install.cpp, InstallFiles.cpp).
+  void finish();
+  // A part that is missing, in words for the final message: what and what to do.
+  void missing(const std::string& what);
+  void missingPort();
+  void checkPrinterThere();
+
+  // The folders written into (OwnFolders.cpp).
+  std::vector<std::string> foldersWrittenInto() const;
+  bool ownFoldersOrEnded(bool installing);
+  void installAsRoot(const Failure& refused);
+  std::string setupCommand() const;
+
   void copyPrograms();
   void copyFolder(const std::string& from, const std::string& to, int depth);
   void writeRegistryEntries();
@@ -109,6 +131,7 @@ class Setup {
 
   SetupServices s_;
   std::string programFiles_, installDir_;
+  std::vector<std::string> missing_;
   bool ignoreFailures_ = true;
 };
 

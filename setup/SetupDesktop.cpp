@@ -21,7 +21,9 @@ constexpr int kMimeUpdatePollMs = 100;
 void Setup::writeFile(const std::string& path, const std::string& bytes, bool ownFile) {
   Status written = s_.files.makeDirectories(dirName(path));
   if (written) written = ownFile ? s_.files.writeReplacing(path, bytes) : s_.files.writeAtomically(path, bytes);
-  if (!written) s_.diagnostics.say("the desktop file " + path + " was not written: " + written.failure().text());
+  if (written) return;
+  s_.diagnostics.say("the desktop file " + path + " was not written: " + written.failure().text());
+  missing("Die Datei " + path + " wurde nicht geschrieben (" + written.failure().text() + ").");
 }
 
 void Setup::writeDesktopFiles() {
@@ -36,6 +38,8 @@ void Setup::writeDesktopFiles() {
   Result<std::string> list = s_.files.readAll(d.mimeApps);
   if (!list && s_.files.exists(d.mimeApps)) {
     s_.diagnostics.say("the default applications were not set: " + list.failure().text());
+    missing("Tolvane wurde nicht als Standardprogramm eingetragen: " + d.mimeApps + " ist nicht lesbar (" +
+            list.failure().text() + ").");
   } else {
     std::string old = list ? *list : "";
     std::string changed = withDefaults(old, {kPostScriptMimeType, kPrnMimeType}, kDesktopFileName);

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "Printer2.h"
 #include "Setup.h"
 #include "SpoolerChoice.h"
 #include "base/CommandLine.h"
+#include "base/TextCase.h"
 #include "common/ProgramServices.h"
 #include "common/RegistrySpooler.h"
 #include "common/gui/GsDownload2.h"
@@ -17,6 +19,7 @@
 #include "platform/linux/LinuxSpoolFolder.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/SystemUserFolders.h"
+#include "platform/linux/UserAccount.h"
 
 using namespace tolvane;
 
@@ -80,6 +83,18 @@ int main(int argc, char** argv) {
     (*folder)->watchForChanges();
     return std::unique_ptr<SpoolFolder>(std::move(*folder));
   };
+  s.registryStore = p.store.path();
+  s.asRoot = runsAsRoot();
+  // As root, the machine's queue alone: the user's store is not touched.
+  if (form == SpoolerForm::Cups)
+    s.addSystemQueue = [&]() -> Status {
+      auto queues = cups.printers();
+      if (!queues) return queues.failure();
+      for (const PrinterEntry& queue : *queues)
+        if (lowerText(queue.name).find(kPrinterMark) != std::string::npos) return Status::done();
+      return cups.addQueue({.serverName = "", .printerName = "Tolvane", .portName = "", .driverName = "",
+                             .comment = p.texts(Text::MakePdfFile)});
+    };
   s.end = [](int code) {
     std::cout.flush();
     std::exit(code);

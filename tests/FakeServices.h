@@ -7,6 +7,7 @@
 #include "common/WinFunc1.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "platform/fake/FolderRefusingFiles.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/MemoryRegistry.h"
 #include "platform/fake/ScriptedMessageBoxes.h"
@@ -26,7 +27,7 @@ struct FakeServices {
 
   TempDir dir;
   Texte1 texts;
-  LinuxFiles files;
+  FolderRefusingFiles files;
   FakeProcesses processes;
   VirtualClock clock;
   ScriptedMessageBoxes boxes;

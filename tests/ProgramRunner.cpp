@@ -24,6 +24,14 @@ std::string slurp(const std::string& path) {
 }
 }  // namespace
 
+std::vector<std::string> withFileSizeLimit(long bytes, const std::vector<std::string>& argv) {
+  // An ignored signal stays ignored across exec.
+  std::vector<std::string> out = {"/bin/sh", "-c", "trap '' XFSZ; exec /usr/bin/prlimit --fsize=\"$0\" -- \"$@\"",
+                                  std::to_string(bytes)};
+  out.insert(out.end(), argv.begin(), argv.end());
+  return out;
+}
+
 std::string builtProgram(const std::string& relative) { return std::string(TOLVANE_BUILD_DIR) + "/" + relative; }
 
 std::map<std::string, std::optional<std::string>> overridesFrom(const std::map<std::string, std::string>& env) {

@@ -22,6 +22,10 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<st
 // The overrides as spawnProcess takes them: an empty value removes a variable.
 std::map<std::string, std::optional<std::string>> overridesFrom(const std::map<std::string, std::string>& env);
 
+// argv run so that no file it writes grows past bytes, and writes past that
+// fail with EFBIG (SIGXFSZ ignored), as they would on a full disk.
+std::vector<std::string> withFileSizeLimit(long bytes, const std::vector<std::string>& argv);
+
 std::string builtProgram(const std::string& relative);  // a path under the build folder
 
 // Runs a command line tool (pdfinfo, pdftotext) and returns its output.

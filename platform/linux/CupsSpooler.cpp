@@ -191,7 +191,19 @@ Status CupsSpooler::addPrinter(const NewPrinter& p) {
   bool known = false;
   for (const PortEntry& port : *ports) known = known || port.PortName == p.portName;
   if (!known) return failure(what, p.portName, ENOENT, "no such port");
+  if (Status queue = addQueue(p); !queue) return queue;
+  // Recorded only once the queue is there, so that a refused queue leaves
+  // nothing behind; a printer record of that name from before will do.
+  if (Status recorded = userStore_.addPrinter(p); !recorded && recorded.failure().errorNumber != EEXIST)
+    diagnostics_.say("the CUPS queue " + p.printerName + " was made, but the printer could not be recorded: " +
+                     recorded.failure().text());
+  return {};
+}
 
+Status CupsSpooler::addQueue(const NewPrinter& p) {
+  const std::string what = "add the CUPS queue";
+  if (!p.serverName.empty()) return failure(what, p.serverName, EINVAL, "only this machine's scheduler");
+  if (!isCupsQueueName(p.printerName)) return failure(what, p.printerName, EINVAL, "not a name CUPS takes");
   Connection http = connectToScheduler();
   if (!http) return failure("connect to the CUPS scheduler", serverName(), ENOENT);
   PpdFile ppd;
@@ -211,11 +223,6 @@ Status CupsSpooler::addPrinter(const NewPrinter& p) {
   }
   if (int code = errnoForIppStatus(status))
     return failure(what, p.printerName, code, cupsLastErrorString() ? cupsLastErrorString() : "");
-  // Recorded only once the queue is there, so that a refused queue leaves
-  // nothing behind; a printer record of that name from before will do.
-  if (Status recorded = userStore_.addPrinter(p); !recorded && recorded.failure().errorNumber != EEXIST)
-    diagnostics_.say("the CUPS queue " + p.printerName + " was made, but the printer could not be recorded: " +
-                     recorded.failure().text());
   return {};
 }
 

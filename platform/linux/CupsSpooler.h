@@ -29,6 +29,9 @@ class CupsSpooler : public Spooler {
   // answers or the port is not in the user's store, EINVAL for a name CUPS
   // refuses or another server; nothing is recorded then.
   Status addPrinter(const NewPrinter& printer) override;
+  // The queue alone, as root makes it for every user: nothing is read from
+  // or recorded in a user's store. Fails as addPrinter does.
+  Status addQueue(const NewPrinter& printer);
 
  private:
   Spooler& userStore_;

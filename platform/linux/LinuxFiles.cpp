@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <random>
 
-#include <QSaveFile>
-
 #include "CrossMove.h"
 #include "NoReplace.h"
 #include "base/TextCase.h"
@@ -142,13 +140,6 @@ Result<std::string> LinuxFiles::readAll(const std::string& path) const {
 }
 
 namespace {
-// A mode such as 0600 as Qt's flags: one hex digit each for the owner, the
-// user (the same person here), the group and the others.
-QFileDevice::Permissions permissionsOf(unsigned mode) {
-  unsigned owner = (mode >> 6) & 7, group = (mode >> 3) & 7, other = mode & 7;
-  return QFileDevice::Permissions::fromInt(static_cast<int>(owner << 12 | owner << 8 | group << 4 | other));
-}
-
 bool writeAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -162,32 +153,6 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 }  // namespace
-
-// QSaveFile writes beside the file and renames over it on commit; a file
-// that is a symbolic link is written through to the link's target.
-Status LinuxFiles::writeAtomically(const std::string& path, const std::string& bytes, unsigned mode) const {
-  std::string target = resolve(path).value_or(path);
-  QSaveFile file(QString::fromStdString(target));
-  // A link whose target is missing makes a new file too: it gets the mode.
-  struct stat st;
-  bool fresh = ::stat(target.c_str(), &st) != 0;
-  if (!file.open(QIODevice::WriteOnly)) return failure("write", target, 0, file.errorString().toStdString());
-  if (fresh) file.setPermissions(permissionsOf(mode));
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-      !file.commit())
-    return failure("write", target, 0, file.errorString().toStdString());
-  return Status::done();
-}
-
-Status LinuxFiles::writeText(const std::string& path, const std::string& bytes) const {
-  std::string target = resolve(path).value_or(path);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return failure("write", target);
-  int error = writeAll(fd, bytes) ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error) return failure("write", target, error);
-  return Status::done();
-}
 
 namespace {
 
@@ -208,6 +173,7 @@ int createUnnamedThenLink(const std::string& target, const std::string& bytes, u
   int fd = ::open(dirName(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno;
   int error = writeAll(fd, bytes) ? 0 : errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
   std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (!error && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
     error = errno == ENOENT && !lexists("/proc/self/fd") ? EOPNOTSUPP : errno;
@@ -227,6 +193,7 @@ Status LinuxFiles::createExclusively(const std::string& path, const std::string&
   int fd = ::open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return failure("create", *target);
   error = writeAll(fd, bytes) ? 0 : errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0) return Status::done();
   ::unlink(target->c_str());

@@ -25,6 +25,7 @@ class LinuxFiles : public Files {
   Result<std::string> createUnique(const std::string& folder, const std::string& prefix,
                                    const std::string& suffix) const override;
   Status replace(const std::string& from, const std::string& to) const override;
+  Status checkOwnFolder(const std::string& path) const override;  // OwnFolder.cpp
 };
 
 }  // namespace tolvane

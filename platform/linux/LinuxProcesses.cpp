@@ -146,10 +146,11 @@ Status LinuxProcesses::startDetached(const std::vector<std::string>& argv) {
   reapDetached();
   auto args = located(argv);
   if (!args) return args.failure();
-  // A program that outlives us holds neither our input nor our output, so
-  // that a pipe reading what we print ends when we do; its messages still
-  // go where ours go.
-  auto pid = spawnProcess({.argv = *args, .in = Redirect::null(), .out = Redirect::null(), .newSession = true});
+  // A program that outlives us holds none of our standard streams, so that
+  // a pipe reading what we print (our messages included) ends when we do,
+  // and its own lines never turn up later in our terminal.
+  auto pid = spawnProcess(
+      {.argv = *args, .in = Redirect::null(), .out = Redirect::null(), .err = Redirect::null(), .newSession = true});
   if (!pid) return pid.failure();
   detached_.push_back(*pid);
   return Status::done();

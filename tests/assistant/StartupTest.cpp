@@ -51,6 +51,31 @@ TEST(AssistantStartup, AMissingSpoolFolderIsNamedWithItsSeparator) {
   EXPECT_FALSE(f.assistant->model().iconAdded);
 }
 
+// Another user who may write into the installation folder (or a folder
+// above it) could swap the converter the assistant starts; one who may
+// write into the spool folder could plant links among the jobs.
+TEST(AssistantStartup, AnInstallationOrSpoolFolderThatIsNotTheUsersOwnEndsItWithAFailure) {
+  // The folder refused, and the spool folder where it is not the installation.
+  const std::pair<const char*, const char*> cases[] = {
+      {"programs", ""}, {"programs/Tolvane", ""}, {"spool", "spool/jobs"}, {"spool/jobs", "spool/jobs"}};
+  for (auto [refused, workingDir] : cases) {
+    AssistantFixture f;
+    std::filesystem::create_directories(f.dir / "spool/jobs");
+    if (*workingDir) f.env.set("TolvaneWorkingDir", f.dir / workingDir);
+    const std::string folder = f.dir / refused;
+    f.files.refuse(folder, "others may write into it");
+    EXPECT_EQ(f.start(), 1) << folder;
+    ASSERT_EQ(f.boxes.shown().size(), 1u) << folder;
+    const Message& m = f.boxes.shown()[0];
+    EXPECT_NE(m.text.find("\"" + folder + "\" gehört nicht allein diesem Benutzer"), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("Der Tolvane Assistent wird beendet."), std::string::npos) << m.text;
+    EXPECT_EQ(m.icon, Icon::Error);
+    EXPECT_FALSE(f.assistant->model().iconAdded);
+    EXPECT_TRUE(f.processes.started().empty());
+    EXPECT_TRUE(f.diagnostics.saidSomething("not the user's own folder: trust the folder " + folder));
+  }
+}
+
 TEST(AssistantStartup, SpoolFolderIsTheInstallationOrTheVariable) {
   {
     AssistantFixture f;

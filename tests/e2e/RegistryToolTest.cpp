@@ -54,3 +54,21 @@ TEST(RegistryTool, AFileTooDeepIsRefusedAtItsLine) {
   EXPECT_EQ(r.err, (t / "deep.reg") + ":5: key more than 512 levels deep\n");
   EXPECT_FALSE(std::filesystem::exists(t / "store.reg")) << "nothing was written";
 }
+
+// On a full disk the import fails and the store keeps its old bytes, rather
+// than becoming an empty file while the tool reports success.
+TEST(RegistryTool, AnImportOnAFullDiskFailsAndLeavesTheStore) {
+  TempDir t;
+  std::string old = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Old]\r\n\"Kept\"=\"yes\"\r\n\r\n";
+  t.write("store.reg", old);
+  t.write("big.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\New]\r\n\"Big\"=\"" + std::string(8192, 'x') +
+                         "\"\r\n");
+  std::map<std::string, std::string> env{{"TOLVANE_REGISTRY", t / "store.reg"}};
+  auto r = runProgram(withFileSizeLimit(4096, {builtProgram("tools/tolvane-registry"), "import", t / "big.reg"}), env);
+  EXPECT_EQ(r.exitStatus, 1) << r.err;
+  EXPECT_NE(r.err.find("registry store can't be written"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  EXPECT_TRUE(t.read("store.reg") == old) << "the store was changed";
+  // With room, the same import succeeds.
+  EXPECT_EQ(runProgram({builtProgram("tools/tolvane-registry"), "import", t / "big.reg"}, env).exitStatus, 0);
+}

@@ -2,8 +2,11 @@
 // own, unattended. It installs, starts the assistant, creates the printer;
 // a PostScript job printed to that printer becomes a PDF on the desktop; the
 // removal ends the assistant and leaves what it leaves.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include "ProgramRunner.h"
 #include "TempDir.h"
 #include "platform/linux/SingleInstance.h"
+#include "platform/linux/Spawn.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -110,6 +114,112 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   EXPECT_NE(store.find("\"TolvaneA\"="), std::string::npos) << "the autostart value stays";
   EXPECT_NE(store.find("Print\\Printers\\Tolvane]"), std::string::npos) << "the printer stays";
   EXPECT_EQ(store.find("Uninstall\\Tolvane]"), std::string::npos) << "the uninstall entry goes";
+}
+
+// `Setup setup 2>&1 | tail -1`: the pipe ends when Setup ends, although the
+// assistant it started runs on, and nothing the assistant says comes later.
+TEST(SetupEndToEnd, APipeThatReadsAllSetupSaysEndsWithSetup) {
+  Home h;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  auto pid = tolvane::spawnProcess({.argv = {h.dist() + "/Setup", "setup"},
+                                    .overrides = overridesFrom(h.env()),
+                                    .in = tolvane::Redirect::null(),
+                                    .out = tolvane::Redirect::descriptor(pipeFds[1]),
+                                    .err = tolvane::Redirect::descriptor(pipeFds[1])});
+  ::close(pipeFds[1]);
+  ASSERT_TRUE(pid) << pid.failure().text();
+  int status = tolvane::waitForExit(*pid);
+  std::string said;
+  bool ended = false;
+  // Setup has ended: what is left in the pipe comes at once, then its end.
+  for (int waited = 0; !ended && waited < 10000; waited += 100) {
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+    ended = n == 0;
+  }
+  ::close(pipeFds[0]);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_TRUE(ended) << "the started assistant holds Setup's output open";
+  EXPECT_NE(said.find("Setup wurde erfolgreich beendet."), std::string::npos) << said;
+  EXPECT_TRUE(eventually([&] { return h.assistantRuns(); }, 20)) << "the assistant runs on";
+}
+
+// A full disk: no program can be written, nor the larger list of default
+// applications. Setup says what is missing and fails; the user's list keeps
+// its old bytes.
+TEST(SetupEndToEnd, OnAFullDiskSetupSaysWhatIsMissingAndTheUsersListStays) {
+  Home h;
+  std::string list = "[Default Applications]\n";
+  for (int i = 0; i < 400; ++i) list += "application/x-type-" + std::to_string(i) + "=other.desktop;\n";
+  fs::create_directories(h.home(".config"));
+  std::ofstream(h.home(".config/mimeapps.list")) << list;
+  auto setup = runProgram(withFileSizeLimit(static_cast<long>(list.size()), {h.dist() + "/Setup", "setup"}), h.env());
+  EXPECT_EQ(setup.exitStatus, 1) << setup.err;
+  EXPECT_EQ(setup.err.find("erfolgreich"), std::string::npos) << setup.err;
+  EXPECT_NE(setup.err.find("Setup wurde nicht vollständig ausgeführt:"), std::string::npos) << setup.err;
+  EXPECT_NE(setup.err.find("Das Programm " + h.install("Tolvane") + " wurde nicht geschrieben"), std::string::npos)
+      << setup.err;
+  EXPECT_NE(setup.err.find(h.home(".config/mimeapps.list") + " wurde nicht geschrieben"), std::string::npos)
+      << setup.err;
+  EXPECT_TRUE(slurp(h.home(".config/mimeapps.list")) == list) << "the user's list was changed";
+  EXPECT_FALSE(fs::exists(h.install("Tolvane")));
+  EXPECT_FALSE(h.assistantRuns());
+}
+
+// XDG_DATA_HOME in a folder that others may write into (another user's, as
+// root can arrange): the installation would be theirs to replace.
+TEST(SetupEndToEnd, AnInstallationFolderThatOthersMayWriteIntoIsRefused) {
+  Home h;
+  fs::create_directories(h.dir / "shared");
+  ::chmod((h.dir / "shared").c_str(), 0777);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((h.dir / "shared").c_str(), 54321, 54321), 0);
+  }
+  auto env = h.env();
+  env["XDG_DATA_HOME"] = h.dir / "shared/data";
+  auto setup = runProgram({h.dist() + "/Setup", "setup"}, env);
+  EXPECT_EQ(setup.exitStatus, 1) << setup.err;
+  EXPECT_NE(setup.err.find("not the user's own folder: trust the folder " + (h.dir / "shared")), std::string::npos)
+      << setup.err;
+  EXPECT_FALSE(fs::exists(h.dir / "shared/data"));
+  EXPECT_FALSE(fs::exists(h.home(".config/autostart")));
+  EXPECT_FALSE(h.assistantRuns());
+}
+
+// sudo -E Setup setup: root with a user's home. The user's planted links
+// lead to files of root's; nothing in that home is written, created or
+// started, and the files behind the links stay as they were.
+TEST(SetupEndToEnd, AsRootWithAnotherUsersHomeNothingGoesIntoThatHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  Home h;
+  const std::string rootOnly = h.dir / "root-only", rootList = h.dir / "root-list";
+  std::ofstream(rootOnly) << "secret\n";
+  std::ofstream(rootList) << "[Default Applications]\n";
+  ::chmod(rootOnly.c_str(), 0600);
+  fs::create_directories(h.home(".local/share/tolvane"));
+  fs::create_directories(h.home(".config"));
+  fs::create_symlink(rootOnly, h.home(".local/share/tolvane/registry.reg"));
+  fs::create_symlink(rootList, h.home(".config/mimeapps.list"));
+  std::vector<std::string> before;
+  for (const auto& e : fs::recursive_directory_iterator(h.home(""))) {
+    ASSERT_EQ(::lchown(e.path().c_str(), 54321, 54321), 0);
+    before.push_back(e.path().string());
+  }
+  ASSERT_EQ(::chown(h.home("").c_str(), 54321, 54321), 0);
+  auto setup = runProgram({h.dist() + "/Setup", "setup"}, h.env());
+  EXPECT_EQ(setup.exitStatus, 1) << setup.err;
+  EXPECT_NE(setup.err.find("Setup läuft als root"), std::string::npos) << setup.err;
+  EXPECT_NE(setup.err.find(h.dist() + "/Setup setup"), std::string::npos) << setup.err;
+  std::vector<std::string> after;
+  for (const auto& e : fs::recursive_directory_iterator(h.home(""))) after.push_back(e.path().string());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(slurp(rootOnly), "secret\n");
+  EXPECT_EQ(slurp(rootList), "[Default Applications]\n");
+  EXPECT_FALSE(h.assistantRuns());
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ TEST(LinuxProcesses, AFailedStartSaysWhy) {
   }
 }
 
-// A detached program (the assistant that Setup starts) must not keep our
-// standard output open: `Setup setup | tail` would never end.
-TEST(LinuxProcesses, ADetachedProgramHoldsNeitherOurInputNorOurOutput) {
+// A detached program (the assistant that Setup starts) must not keep any of
+// our standard streams open: `Setup setup 2>&1 | tail` would never end.
+TEST(LinuxProcesses, ADetachedProgramHoldsNoneOfOurStandardStreams) {
   TempDir t;
   LinuxProcesses p(path());
   // The shell's own descriptors, read before any redirection of its own.
@@ -116,10 +116,7 @@ TEST(LinuxProcesses, ADetachedProgramHoldsNeitherOurInputNorOurOutput) {
   ASSERT_EQ(lines.size(), 3u) << fds;
   EXPECT_EQ(lines[0], "/dev/null");
   EXPECT_EQ(lines[1], "/dev/null");
-  char ours[4096] = {};
-  ssize_t n = ::readlink("/proc/self/fd/2", ours, sizeof ours - 1);
-  ASSERT_GT(n, 0);
-  EXPECT_EQ(lines[2], std::string(ours, n)) << "its messages go where ours go";
+  EXPECT_EQ(lines[2], "/dev/null");
 }
 
 TEST(LinuxProcesses, NoProgramGivenAndUnknownTasks) {

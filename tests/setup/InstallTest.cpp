@@ -189,7 +189,8 @@ TEST(Install, WhenItCantBeToldWhetherTheAssistantRunsSetupSaysSoAndDoesNotWaitLo
   SetupFixture f;
   f.earlierInstallation();
   f.assistantUnknown = failure("open", "/run/user/1/tolvane", EACCES);
-  EXPECT_EQ(f.start("setup"), kSetupOk);
+  // No new assistant can run there either: Setup fails (FinalMessageTest).
+  EXPECT_EQ(f.start("setup"), kSetupFailed);
   EXPECT_TRUE(f.diagnostics.saidSomething("whether the assistant still runs can't be told"));
   EXPECT_EQ(f.clock.totalSlept(), kStopWaitMs + kAfterDeleteWaitMs);
 }

@@ -44,9 +44,13 @@ TEST(InstallPrinter, OutsideTheNtRouteTheUserAddsPortAndPrinterByHand) {
     SetupFixture f;
     f.env.set("os", os);
     if (!*os) f.env.unset("os");
+    // The user follows MakePort1 and form2.
+    f.onMakePort1 = [&f](int) { f.spooler.portList.push_back({portOf(f), "Local Port", "", 1}); };
+    f.onForm2 = [&f] { f.spooler.printerList.push_back({"Tolvane", portOf(f), "", ""}); };
     EXPECT_EQ(f.start("setup"), kSetupOk);
     EXPECT_EQ(f.steps(), (std::vector<std::string>{"MakePort1", "form2", "box " + f.text(Text::SetupDone)})) << os;
-    EXPECT_EQ(f.spooler.calls, std::vector<std::string>{"ports "}) << os;
+    // After the user's steps Setup looks whether port and printer are there.
+    EXPECT_EQ(f.spooler.calls, (std::vector<std::string>{"ports ", "ports ", "printers"})) << os;
   }
 }
 
@@ -84,8 +88,12 @@ TEST(InstallPrinter, UnattendedTheLoopEndsAndTheFailedPrinterLeadsToForm2) {
   SetupFixture f;
   f.spooler.refuse["addPort"] = {EACCES};
   f.makePortAnswers = {MakePortOutcome::Unanswered};
-  EXPECT_EQ(f.start("setup"), kSetupOk);
-  EXPECT_EQ(f.steps(), (std::vector<std::string>{"MakePort1", "form2", "box " + f.text(Text::SetupDone)}));
+  // Neither the port nor the printer is there: no success (FinalMessageTest).
+  EXPECT_EQ(f.start("setup"), kSetupFailed);
+  ASSERT_EQ(f.steps().size(), 3u);
+  EXPECT_EQ(f.steps()[0], "MakePort1");
+  EXPECT_EQ(f.steps()[1], "form2");
+  EXPECT_NE(f.boxes.shown().back().text, f.text(Text::SetupDone));
   EXPECT_TRUE(f.diagnostics.saidSomething("nobody could add it"));
   int printers = 0;
   for (const auto& c : f.spooler.calls) printers += c.starts_with("addPrinter ");
@@ -95,6 +103,7 @@ TEST(InstallPrinter, UnattendedTheLoopEndsAndTheFailedPrinterLeadsToForm2) {
 TEST(InstallPrinter, WhenNoDriverIsInstalledForm2ComesBeforeTheFinalMessage) {
   SetupFixture f;
   f.spooler.drivers.clear();
+  f.onForm2 = [&f] { f.spooler.printerList.push_back({"Tolvane", portOf(f), "", ""}); };  // the user adds it
   EXPECT_EQ(f.start("setup"), kSetupOk);
   std::vector<std::string> tried;
   for (const auto& c : f.spooler.calls)

@@ -47,11 +47,16 @@ struct SetupFixture : FakeServices {
   std::vector<std::string> events;
   std::vector<MakePortOutcome> makePortAnswers;  // then Done
   std::function<void(int)> onMakePort1 = [](int) {};
+  std::function<void()> onForm2 = [] {};  // the user following the manual steps
   int spoolFolderOpens = 0;
   // The old assistant: whether it runs, and whether it ends at the sentinel.
   bool assistantRunning = false, assistantHangs = false;
   std::optional<Failure> assistantUnknown;
   std::vector<std::string> takenUp;  // the spool files that it took up, in order
+  // Setup as root, the store's file, and the machine's queue where there is one.
+  bool asRoot = false;
+  std::string registryStore;
+  std::function<Status()> addSystemQueue = nullptr;
   std::unique_ptr<Setup> setup;
   RecordingBoxes recordingBoxes{boxes, events};
 
@@ -106,7 +111,10 @@ struct SetupFixture : FakeServices {
       makePortAnswers.erase(makePortAnswers.begin());
       return o;
     };
-    s.showForm2 = [this] { events.push_back("form2"); };
+    s.showForm2 = [this] {
+      events.push_back("form2");
+      onForm2();
+    };
     s.assistantRuns = [this]() -> Result<bool> {
       if (assistantUnknown) return *assistantUnknown;
       return assistantRunning;
@@ -118,6 +126,9 @@ struct SetupFixture : FakeServices {
       return std::unique_ptr<SpoolFolder>(std::move(*folder));
     };
     s.systemAutostartDir = dir / "etc-xdg-autostart";
+    s.asRoot = asRoot;
+    s.registryStore = registryStore;
+    s.addSystemQueue = addSystemQueue;
     s.end = [](int code) { throw ProgramEnded{code}; };
     setup = std::make_unique<Setup>(s);
     return run([&] { setup->startUp(commandLine); });

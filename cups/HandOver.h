@@ -2,8 +2,9 @@
 // The backend's work as the job's user: find that user's Tolvane port in
 // their registry store, and hand the job to it as the print command does,
 // with the title line made readable. Every outcome says one INFO: or ERROR:
-// line, which every user of the queue sees, so it names no path and no
-// title; the details go to DEBUG: lines.
+// line, naming no path and no title, and the details in DEBUG: lines. The
+// backend keeps them all for CUPS's log: every user of the queue sees only
+// a line chosen by the exit status (BackendLog.h).
 #include <functional>
 #include <istream>
 #include <memory>

@@ -4,18 +4,25 @@
 // named. It opens the job as root, then, in a child process that has become
 // the job's user, finds that user's Tolvane port in their registry store
 // and hands the job over as the print command does. The parent stays root
-// and ends the child when the hand-over passes its hard limit. With no
-// arguments it prints its device line for `lpinfo -v`.
+// and keeps two limits on the child: the part that depends on the user's
+// home (their store and their port's folder) ends within kHomeLimitMs, the
+// whole hand-over within kHardLimitMs; past either the child is ended and
+// the job cancelled, so that one user's home holds nobody else's job for
+// longer. Every user of the queue sees one line per job, chosen by the exit
+// status alone; the reasons go to CUPS's log. With no arguments it prints
+// its device line for `lpinfo -v`.
 //
 // Exit status: 0 delivered, 5 the job is cancelled (unknown user, root or
-// a system account, not set up for the user, the job can't be written),
-// 6 the job is held for later (the user's spool stays busy, or the
-// hand-over passed its limit), 4 the backend is installed wrongly.
+// a system account, not set up for the user, the job can't be written, a
+// limit passed), 6 the job is held for later (the user's spool stays busy),
+// 4 the backend is installed wrongly.
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iostream>
 
 #include "cups/BackendArguments.h"
+#include "cups/BackendLog.h"
 #include "cups/HandOver.h"
 #include "platform/linux/HiveFile.h"
 #include "platform/linux/LimitedChild.h"
@@ -29,15 +36,19 @@ using namespace tolvane;
 
 namespace {
 
+// The user's store and their port's folder: read and opened in seconds
+// when the home is sound.
+constexpr int kHomeLimitMs = 5000;
+// The whole hand-over, the job's data included.
 constexpr int kHardLimitMs = 60000;
 
 // Where Setup keeps a user's registry store when XDG_DATA_HOME is not moved.
 std::string storeOf(const UserAccount& account) { return account.home + "/.local/share/tolvane/registry.reg"; }
 
-int asUser(const UserAccount& account, const BackendJob& job, std::istream& data, Diagnostics& log) {
+int asUser(const UserAccount& account, const BackendJob& job, std::istream& data, Diagnostics& log,
+           const std::function<void()>& homeDone) {
   if (Status became = becomeUser(account); !became) {
-    log.say("DEBUG: " + became.failure().text());
-    log.say("ERROR: The Tolvane backend can't act for the job's user");
+    log.say("DEBUG: the backend can't act for the job's user: " + became.failure().text());
     return kBackendStop;
   }
   endWithParent();
@@ -50,11 +61,42 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
     if (!opened) return opened.failure();
     (*opened)->watchForChanges();
     if (!(*opened)->ownedBy(account.uid)) return failure("open folder", path, EPERM, "not the user's own");
+    homeDone();
     return std::unique_ptr<SpoolFolder>(std::move(*opened));
   };
   const char* printer = std::getenv("PRINTER");
   HandOverJob handed{printer && *printer ? printer : "Tolvane", job.options, &data};
   return handOver(store, handed, open, clock, log);
+}
+
+// What the child's outcome ends the job with; a limit that passed is told
+// in the log.
+BackendStatus outcomeStatus(const ChildOutcome& outcome, Diagnostics& log) {
+  if (outcome.timedOut && !outcome.stepDone) {
+    log.say("DEBUG: the user's registry store or spool folder did not answer within " +
+            std::to_string(kHomeLimitMs / 1000) + " s");
+    return kBackendCancel;
+  }
+  if (outcome.timedOut) {
+    log.say("DEBUG: the hand-over passed its limit of " + std::to_string(kHardLimitMs / 1000) + " s");
+    return kBackendCancel;
+  }
+  if (!outcome.exitStatus) {
+    log.say("DEBUG: the backend's child process failed");
+    return kBackendCancel;
+  }
+  switch (*outcome.exitStatus) {
+    case kBackendOk: return kBackendOk;
+    case kBackendStop: return kBackendStop;
+    case kBackendRetry: return kBackendRetry;
+    default: return kBackendCancel;
+  }
+}
+
+// Ends the job: the line every user sees, and the status for CUPS.
+int finish(BackendStatus status, Diagnostics& log) {
+  log.say(shownLine(status));
+  return status;
 }
 
 }  // namespace
@@ -72,34 +114,28 @@ int main(int argc, char** argv) {
   }
   const BackendJob& job = args->job;
   if (!runsAsRoot()) {
-    log.say("ERROR: The Tolvane backend is installed wrongly: it must run as root (mode 0700)");
-    return kBackendStop;
+    log.say("DEBUG: the Tolvane backend must run as root (mode 0700)");
+    return finish(kBackendStop, log);
   }
   auto account = lookupAccount(job.user);
   if (!account || !mayPrint(account->uid)) {
-    log.say(std::string("DEBUG: ") + (account ? "uid " + std::to_string(account->uid) : "no such account"));
-    log.say("ERROR: Tolvane prints only for ordinary user accounts; the job was cancelled");
-    return kBackendCancel;
+    log.say("DEBUG: Tolvane prints only for ordinary user accounts: " +
+            (account ? "uid " + std::to_string(account->uid) : std::string("no such account")));
+    return finish(kBackendCancel, log);
   }
   std::ifstream file;
   if (!job.file.empty()) {
     file.open(job.file, std::ios::binary);  // as root: CUPS's own spool file
     if (!file) {
-      log.say("DEBUG: " + job.file + " can't be read");
-      log.say("ERROR: The job's data can't be read; the job was cancelled");
-      return kBackendCancel;
+      log.say("DEBUG: the job's data can't be read: " + job.file);
+      return finish(kBackendCancel, log);
     }
   }
   std::istream& data = job.file.empty() ? std::cin : file;
   SystemClock clock;
-  ChildOutcome outcome = runLimited([&] { return asUser(*account, job, data, log); }, clock, kHardLimitMs);
-  if (outcome.timedOut) {
-    log.say("ERROR: Handing the job to Tolvane took too long; the job is held");
-    return kBackendRetry;
-  }
-  if (!outcome.exitStatus) {
-    log.say("ERROR: The Tolvane backend failed; the job was cancelled");
-    return kBackendCancel;
-  }
-  return *outcome.exitStatus;
+  LogOnly childLog(log);
+  ChildOutcome outcome = runLimited(
+      [&](const std::function<void()>& homeDone) { return asUser(*account, job, data, childLog, homeDone); }, clock,
+      kHomeLimitMs, kHardLimitMs);
+  return finish(outcomeStatus(outcome, log), log);
 }

@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "HiveFile.h"
+#include "BoundedRead.h"
 #include "LinuxFiles.h"
 #include "base/RegFormat.h"
 
@@ -20,7 +20,7 @@ class StoreLock {
   StoreLock(const std::string& store, bool exclusive, Clock& clock) {
     LinuxFiles().makeDirectories(dirName(store));
     const std::string lockFile = store + ".lock";
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd_ < 0) {
       problem_ = "registry store can't be locked: " + failure("open", lockFile).text();
       return;
@@ -73,14 +73,14 @@ void HiveFile::trouble(const std::string& line) {
 }
 
 bool HiveFile::load(RegistryTree& tree) {
-  struct stat st;
-  if (::stat(path_.c_str(), &st) != 0) {
-    if (errno == ENOENT) return true;  // a new, empty store
-  } else if (static_cast<std::size_t>(st.st_size) > kMaxStoreBytes) {
+  // Only a regular file is read, never past the bound: a FIFO or a device
+  // in the store's place fails at once instead of waiting or reading on.
+  auto bytes = readRegularFile(path_, kMaxStoreBytes);
+  if (!bytes && bytes.failure().errorNumber == ENOENT) return true;  // a new, empty store
+  if (!bytes && bytes.failure().errorNumber == EFBIG) {
     trouble(path_ + ": registry store is larger than " + std::to_string(kMaxStoreBytes >> 20) + " MB; it is not read");
     return false;
   }
-  auto bytes = LinuxFiles().readAll(path_);
   if (!bytes) {
     trouble("registry store can't be read: " + bytes.failure().text());
     return false;

@@ -1,9 +1,12 @@
 #include "LimitedChild.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -21,12 +24,26 @@ std::optional<int> reaped(pid_t child) {
   return r < 0 ? -1 : status;
 }
 
-bool waitFor(pid_t child, Clock& clock, std::int64_t until, int pollMs, int& status) {
+// The parent's end of the pipe on which the child tells its first step.
+struct StepPipe {
+  int read = -1, write = -1;
+  bool done = false;
+  bool poll() {
+    char byte;
+    if (!done && read >= 0 && ::read(read, &byte, 1) == 1) done = true;
+    return done;
+  }
+};
+
+bool waitFor(pid_t child, Clock& clock, std::int64_t start, int stepLimitMs, int limitMs, int pollMs, StepPipe& step,
+             int& status) {
   for (;;) {
     if (auto s = reaped(child)) {
+      step.poll();
       status = *s;
       return true;
     }
+    std::int64_t until = start + (step.poll() ? limitMs : std::min(stepLimitMs, limitMs));
     if (clock.nowMs() >= until) return false;
     clock.sleep(pollMs);
   }
@@ -35,28 +52,57 @@ bool waitFor(pid_t child, Clock& clock, std::int64_t until, int pollMs, int& sta
 }  // namespace
 
 ChildOutcome runLimited(const std::function<int()>& work, Clock& clock, int limitMs, int pollMs) {
+  return runLimited([&](const std::function<void()>&) { return work(); }, clock, limitMs, limitMs, pollMs);
+}
+
+ChildOutcome runLimited(const std::function<int(const std::function<void()>& stepDone)>& work, Clock& clock,
+                        int stepLimitMs, int limitMs, int pollMs) {
+  StepPipe step;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    step.read = ends[0];
+    step.write = ends[1];
+  }
   std::cout.flush();
   std::cerr.flush();
   pid_t child = ::fork();
-  if (child < 0) return {};
+  if (child < 0) {
+    for (int fd : {step.read, step.write})
+      if (fd >= 0) ::close(fd);
+    return {};
+  }
   if (child == 0) {
-    int status = work();
+    if (step.read >= 0) ::close(step.read);
+    int& told = step.write;
+    int status = work([&told] {
+      if (told < 0) return;
+      ssize_t written = ::write(told, "1", 1);
+      (void)written;  // a parent that can't read it only keeps the shorter limit
+      ::close(told);
+      told = -1;
+    });
     std::cout.flush();
     std::cerr.flush();
     ::_exit(status);
   }
+  if (step.write >= 0) ::close(step.write);
   ChildOutcome outcome;
   int status = 0;
-  if (!waitFor(child, clock, clock.nowMs() + limitMs, pollMs, status)) {
+  std::int64_t start = clock.nowMs();
+  bool ended = waitFor(child, clock, start, stepLimitMs, limitMs, pollMs, step, status);
+  outcome.stepDone = step.done;
+  if (!ended) {
     outcome.timedOut = true;
     ::kill(child, SIGTERM);
-    if (!waitFor(child, clock, clock.nowMs() + kGraceMs, pollMs, status)) {
+    StepPipe none;
+    if (!waitFor(child, clock, clock.nowMs(), kGraceMs, kGraceMs, pollMs, none, status)) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
     }
-    return outcome;
+  } else if (status >= 0 && WIFEXITED(status)) {
+    outcome.exitStatus = WEXITSTATUS(status);
   }
-  if (status >= 0 && WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
+  if (step.read >= 0) ::close(step.read);
   return outcome;
 }
 

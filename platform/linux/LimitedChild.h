@@ -11,7 +11,8 @@
 namespace tolvane {
 
 struct ChildOutcome {
-  bool timedOut = false;  // the limit passed; the child was ended
+  bool timedOut = false;  // a limit passed; the child was ended
+  bool stepDone = false;  // the child told that its first step was done
   std::optional<int> exitStatus;  // nullopt when the child ended by a signal
 };
 
@@ -21,5 +22,11 @@ struct ChildOutcome {
 // and SIGKILL a second later. nullopt exit status and not timed out: the
 // fork failed or the child died of a signal.
 ChildOutcome runLimited(const std::function<int()>& work, Clock& clock, int limitMs, int pollMs = 20);
+
+// The same with a shorter limit on the work's first step: the child calls
+// stepDone() when it has done it (once; later calls do nothing). Until then
+// the limit is stepLimitMs, afterwards limitMs counted from the start.
+ChildOutcome runLimited(const std::function<int(const std::function<void()>& stepDone)>& work, Clock& clock,
+                        int stepLimitMs, int limitMs, int pollMs = 20);
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/VirtualClock.h"
 #include "platform/linux/HiveFile.h"
+#include "platform/linux/LimitedChild.h"
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
@@ -207,6 +209,39 @@ TEST(HiveFile, AStorePastItsBoundIsNeitherReadNorWritten) {
   EXPECT_FALSE(saved);
   EXPECT_TRUE(said.saidSomething("the registry store would grow past 64 MB; the change is not saved"));
   EXPECT_EQ(Registery1(store).RegRead("HKCU", "K", "v"), "kept");
+}
+
+// A FIFO or a device in the store's place (a link to /dev/zero) is refused
+// at once: nothing waits for a writer or reads on past the bound. Each try
+// runs in a child under a bound on its time and its memory, so that a wait
+// or an endless read fails the test instead of hanging it.
+TEST(HiveFile, AFifoOrADeviceAsTheStoreFailsAtOnce) {
+  TempDir t;
+  ASSERT_EQ(::mkfifo((t / "fifo.reg").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", t / "zero.reg");
+  for (const char* name : {"fifo.reg", "zero.reg"}) {
+    SystemClock clock;
+    ChildOutcome outcome = runLimited(
+        [&] {
+          struct rlimit memory {rlim_t(256) << 20, rlim_t(256) << 20};
+          ::setrlimit(RLIMIT_DATA, &memory);
+          CapturedDiagnostics said;
+          HiveFile store(t / name, said);
+          bool viewed = store.view([](const RegistryTree&) {});
+          bool changed = store.change([](RegistryTree& tree) {
+            tree.create("HKEY_CURRENT_USER", "K");
+            return true;
+          });
+          return !viewed && !changed && said.saidSomething("not a regular file") ? 0 : 1;
+        },
+        clock, 20000);
+    EXPECT_FALSE(outcome.timedOut) << name << " kept the store waiting";
+    EXPECT_EQ(outcome.exitStatus, std::optional<int>(0)) << name;
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat((t / "fifo.reg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "never replaced";
+  EXPECT_TRUE(std::filesystem::is_symlink(t / "zero.reg"));
 }
 
 // A store that is a symbolic link stays one: its target gets the data and

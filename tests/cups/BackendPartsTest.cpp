@@ -2,13 +2,16 @@
 // CUPS writes and the title line rewritten in a job, its exit statuses.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "cups/BackendArguments.h"
+#include "cups/BackendLog.h"
 #include "cups/BackendStatus.h"
 #include "cups/CupsOptions.h"
 #include "cups/CupsTitle.h"
 #include "cups/TitleFilter.h"
+#include "platform/fake/CapturedDiagnostics.h"
 
 using namespace tolvane;
 
@@ -148,6 +151,33 @@ TEST(BackendStatus, OutcomesAndAccounts) {
   EXPECT_TRUE(mayPrint(1000));
   EXPECT_TRUE(mayPrint(60000));
   EXPECT_FALSE(mayPrint(65534)) << "nobody";
+}
+
+// Every user of the queue sees these lines: one per exit status, each a
+// state CUPS shows (INFO: or ERROR:), and nothing of the user in them.
+TEST(BackendLog, OneShownLinePerStatus) {
+  std::set<std::string> lines;
+  for (BackendStatus s : {kBackendOk, kBackendStop, kBackendCancel, kBackendRetry}) {
+    std::string line = shownLine(s);
+    EXPECT_TRUE(line.rfind("INFO: ", 0) == 0 || line.rfind("ERROR: ", 0) == 0) << line;
+    lines.insert(line);
+  }
+  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(shownLine(kBackendOk).rfind("INFO: ", 0), 0u);
+}
+
+// What the work as the job's user says goes to CUPS's log only.
+TEST(BackendLog, EveryLineOfTheUsersWorkGoesToTheLog) {
+  CapturedDiagnostics captured;
+  LogOnly log(captured);
+  log.say("ERROR: The user's Tolvane assistant is not taking jobs");
+  log.say("INFO: The job went to the user's Tolvane printer");
+  log.say("DEBUG: /home/u/x: busy");
+  log.say("registry store can't be read");
+  EXPECT_EQ(captured.said(), (std::vector<std::string>{"DEBUG: ERROR: The user's Tolvane assistant is not taking jobs",
+                                                       "DEBUG: INFO: The job went to the user's Tolvane printer",
+                                                       "DEBUG: /home/u/x: busy",
+                                                       "DEBUG: registry store can't be read"}));
 }
 
 }  // namespace

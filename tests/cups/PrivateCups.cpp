@@ -30,15 +30,45 @@ std::string slurp(const std::string& path) {
 
 std::string shippedPolicy() { return slurp(std::string(TOLVANE_SOURCE_DIR) + "/cups/tolvane-policy.conf"); }
 
-// Debian's default policy: the shipped one, named "default", without the
-// authentication on job creation.
-std::string debianDefaultPolicy() {
-  std::string policy = shippedPolicy();
-  policy.replace(policy.find("<Policy tolvane>"), 16, "<Policy default>");
-  const std::string auth = "    AuthType Default\n    Require valid-user\n";
-  policy.erase(policy.find(auth), auth.size());
-  return policy;
-}
+// Debian's default policy, as /etc/cups/cupsd.conf has it: creating a job
+// needs no authentication, and the operations on a job believe the name the
+// client gives.
+const char* kDebianDefaultPolicy = R"(<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit Create-Job Print-Job Print-URI Validate-Job>
+    Order deny,allow
+  </Limit>
+  <Limit Send-Document Send-URI Hold-Job Release-Job Restart-Job Purge-Jobs Set-Job-Attributes Create-Job-Subscription Renew-Subscription Cancel-Subscription Get-Notifications Reprocess-Job Cancel-Current-Job Suspend-Current-Job Resume-Job Cancel-My-Jobs Close-Job CUPS-Move-Job>
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit CUPS-Get-Document>
+    AuthType Default
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit CUPS-Add-Modify-Printer CUPS-Delete-Printer CUPS-Add-Modify-Class CUPS-Delete-Class CUPS-Set-Default CUPS-Get-Devices>
+    AuthType Default
+    Require user @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit Pause-Printer Resume-Printer Enable-Printer Disable-Printer Pause-Printer-After-Current-Job Hold-New-Jobs Release-Held-New-Jobs Deactivate-Printer Activate-Printer Restart-Printer Shutdown-Printer Startup-Printer Promote-Job Schedule-Job-After Cancel-Jobs CUPS-Accept-Jobs CUPS-Reject-Jobs>
+    AuthType Default
+    Require user @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit Cancel-Job CUPS-Authenticate-Job>
+    Require user @OWNER @SYSTEM
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+)";
 
 // cupsd takes the socket peer's credentials only where a location matches;
 // administration is left to root, as this cupsd exists for one test run.
@@ -107,8 +137,8 @@ void PrivateCups::writeConfig(bool tolvanePolicy) {
       << "/etc/printcap\nSystemGroup root\nFileDevice No\n";
   std::ofstream(root_ / "etc/cupsd.conf") << "Listen " << socket()
                                           << "\nBrowsing No\nWebInterface No\nLogLevel debug\nDefaultAuthType Basic\n"
-                                             "MaxJobs 500\nPreserveJobFiles No\nDefaultPolicy default\n"
-                                          << kLocation << debianDefaultPolicy() << (tolvanePolicy ? shippedPolicy() : "");
+                                             "MaxJobs 500\nPreserveJobFiles 86400\nDefaultPolicy default\n"
+                                          << kLocation << kDebianDefaultPolicy << (tolvanePolicy ? shippedPolicy() : "");
 }
 
 bool PrivateCups::start() {
@@ -146,6 +176,15 @@ bool PrivateCups::addQueue(bool tolvanePolicy) {
   std::string out = command(lpadmin, &status);
   if (status != 0) problem_ = "lpadmin failed: " + out + errorLog();
   return status == 0;
+}
+
+std::string PrivateCups::addStoppedQueue(const std::string& name) {
+  int status = -1;
+  std::string out = command({"lpadmin", "-p", name, "-E", "-v", "tolvane:/", "-P", root_ / "generic.ppd", "-o",
+                             "printer-is-shared=false", "-o", "printer-op-policy=default"},
+                            &status);
+  if (status == 0) out = command({"cupsdisable", name}, &status);
+  return status == 0 ? "" : "the queue " + name + " was not made: " + out;
 }
 
 std::string PrivateCups::command(const std::vector<std::string>& argv, int* status) const {

@@ -4,8 +4,9 @@
 // the system's filters linked, a private socket, Debian's default policy
 // (job creation needs no authentication) and, when asked, the shipped
 // policy "tolvane" and the queue "Tolvane" on tolvane:/ with the generic
-// PostScript PPD under that policy. Stopped and removed with this object,
-// whatever happened.
+// PostScript PPD under that policy. Job files are kept a day, as Debian
+// keeps them, so that a finished job can be restarted. Stopped and removed
+// with this object, whatever happened.
 #include <sys/types.h>
 
 #include <map>
@@ -38,6 +39,10 @@ class PrivateCups {
   std::string errorLog() const;
   // The status the backend returned for a job ("Tolvane-3"), -1 while none.
   int backendStatus(const std::string& jobId) const;
+  // One more queue on Debian's default policy, with the same device and
+  // PPD, that takes jobs but never prints them (stopped). Empty when made,
+  // else what went wrong.
+  std::string addStoppedQueue(const std::string& name);
   // Runs a CUPS command (lpadmin, lpstat …) as root against this cupsd.
   std::string command(const std::vector<std::string>& argv, int* status = nullptr) const;
   const TempDir& root() const { return root_; }

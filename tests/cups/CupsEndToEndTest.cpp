@@ -86,7 +86,10 @@ TEST_F(CupsEndToEnd, PrintingAsAnotherUserIsRefused) {
     EXPECT_NE(e.path().filename(), "tolvane.ps");
 }
 
-TEST_F(CupsEndToEnd, ABusySpoolHoldsTheJobAndTheQueueGoesOn) {
+// A user whose assistant takes nothing (not logged in): the job waits in
+// their spool folder behind the one there, delivered at once, and the queue
+// goes on.
+TEST_F(CupsEndToEnd, AJobForAnAbsentAssistantWaitsInItsSpoolFolderAndTheQueueGoesOn) {
   std::string busy = spoolFolder(idle()) + "/tolvane.ps";
   idle().give(".local/share/tolvane/programs/Tolvane/tolvane.ps", "an earlier job that nobody takes");
   idle().give("held.txt", "wartet\n");
@@ -94,14 +97,17 @@ TEST_F(CupsEndToEnd, ABusySpoolHoldsTheJobAndTheQueueGoesOn) {
   std::string held = lp(idle(), {idle().home("held.txt")}, &err);
   ASSERT_FALSE(held.empty()) << err;
   ASSERT_TRUE(eventually([&] { return cups().backendStatus(held) != -1; }, 30)) << cups().errorLog().substr(0, 20000);
-  EXPECT_EQ(cups().backendStatus(held), 6);
+  EXPECT_EQ(cups().backendStatus(held), 0);
   std::ifstream in(busy);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier job that nobody takes");
+  std::ifstream waiting(busy + ".1");
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(waiting), {}).find("wartet"), std::string::npos);
 
   printing().give("after.txt", "danach\n");
   ASSERT_FALSE(lp(printing(), {printing().home("after.txt")}, &err).empty()) << err;
   EXPECT_TRUE(fs::exists(waitForPdf(printing(), "after.pdf"))) << "the queue moves on";
   fs::remove(busy);
+  fs::remove(busy + ".1");
 }
 
 TEST_F(CupsEndToEnd, APlantedLinkLeavesItsTargetUntouched) {
@@ -115,11 +121,13 @@ TEST_F(CupsEndToEnd, APlantedLinkLeavesItsTargetUntouched) {
   std::string job = lp(idle(), {idle().home("linked.txt")}, &err);
   ASSERT_FALSE(job.empty()) << err;
   ASSERT_TRUE(eventually([&] { return cups().backendStatus(job) != -1; }, 30));
-  EXPECT_EQ(cups().backendStatus(job), 6) << "the name is taken";
+  EXPECT_EQ(cups().backendStatus(job), 0) << "it waits behind the name that is taken";
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root's own file");
   EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::exists(link + ".1"));
   fs::remove(link);
+  fs::remove(link + ".1");
 
   // The spool folder itself replaced by a link to a folder that is not the user's.
   std::string folder = spoolFolder(idle());

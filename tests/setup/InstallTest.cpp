@@ -107,11 +107,12 @@ TEST(Install, AJobWaitingInTheSpoolFileIsKeptForTheNewAssistant) {
     const std::string job = "%!PS\r\n%%Title: Brief.doc\r\n%%EOF\r\n";
     f.dir.write(std::string("programs/Tolvane/") + name, job);
     EXPECT_EQ(f.start("setup"), kSetupOk) << name;
-    // Nobody took the job up: the stop request waited for the spool file
-    // within its bound and was not written over the job.
+    // Nobody took the job up: the stop request waited behind it, never over
+    // it, and went again once no assistant was there to read it.
     EXPECT_EQ(f.dir.read(std::string("programs/Tolvane/") + name), job) << name;
-    EXPECT_LE(f.clock.totalSlept(), kStopWaitMs + kAfterDeleteWaitMs + kHandOverBoundMs + 200) << name;
-    EXPECT_EQ(f.diagnostics.saidSomething("could not be asked to stop"), std::string(name) == "tolvane.ps") << name;
+    EXPECT_EQ(f.clock.totalSlept(), kStopWaitMs + kAfterDeleteWaitMs) << name;
+    EXPECT_FALSE(f.diagnostics.saidSomething("could not be asked to stop")) << name;
+    EXPECT_FALSE(f.exists(f.install("tolvane.ps.1"))) << name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/fake/FakeSpooler.h"
 #include "platform/linux/LinuxSpoolFolder.h"
 #include "setup/Registration.h"
+#include "common/SpoolQueue.h"
 #include "setup/Setup.h"
 
 namespace tolvane::test {
@@ -85,15 +86,24 @@ struct SetupFixture : FakeServices {
     dir.write("programs/Tolvane/Tolvane", "converter 1");
   }
 
-  // The stand-in takes up the spool file as Step1.ps; a real job goes on to
-  // the desktop, the sentinel ends it (and stays as Step1.ps).
+  // The stand-in takes up the spool file, else the first job that waits
+  // behind it, as Step1.ps; a real job goes on to the desktop, the sentinel
+  // ends it (and stays as Step1.ps).
   void assistantPoll() {
-    if (!assistantRunning || !exists(install("tolvane.ps"))) return;
-    std::string content = dir.read("programs/Tolvane/tolvane.ps");
+    if (!assistantRunning) return;
+    std::string next = "tolvane.ps";
+    if (!exists(install(next))) {
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(install())) names.push_back(e.path().filename());
+      auto waiting = queuedJobs("tolvane.ps", names);
+      if (waiting.empty()) return;
+      next = waiting.front();
+    }
+    std::string content = dir.read("programs/Tolvane/" + next);
     takenUp.push_back(content);
     bool sentinel = content == stopSentinelText();
     if (sentinel && assistantHangs) return;
-    std::filesystem::rename(install("tolvane.ps"), install("Step1.ps"));
+    std::filesystem::rename(install(next), install("Step1.ps"));
     if (sentinel) assistantRunning = false;
     else std::filesystem::rename(install("Step1.ps"), folders.desktop + "/taken.ps");
   }

@@ -119,9 +119,9 @@ class Assistant {
   std::optional<std::string> freeName(const std::string& outputDir, const std::string& jobName) const;
   bool setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir, const Failure& why);
   void startConverter(const std::string& file);
-  // Starts the converter with these arguments; when it can't start, standard
-  // error says why.
-  Result<TaskId> startConverterWith(const std::string& arguments);
+  // Starts the converter with these arguments, each handed over as it is;
+  // when it can't start, standard error says why.
+  Result<TaskId> startConverterWith(const std::vector<std::string>& arguments);
   void finishCollection();
   struct CollectionRun {
     std::string file, pdf;             // the collection file and the PDF it should give

@@ -85,7 +85,7 @@ Result<Assistant::CollectionRun> Assistant::writeCollection(const std::string& o
 // collection file, which names jobs that are about to move, is removed.
 bool Assistant::convertCollection(const CollectionRun& run) {
   const auto before = s_.files.stamp(run.pdf);
-  auto task = startConverterWith("\"" + run.file + "\" /a");
+  auto task = startConverterWith({run.file, "/a"});
   model_.multiDocEnabled = false;
   while (task && s_.files.exists(run.file) && s_.processes.isRunning(*task)) {
     doEvents();

@@ -143,11 +143,19 @@ bool Assistant::setAside(const TakenJob& job, const std::string& jobName, const 
   return !aside.empty();
 }
 
+// A number beyond the most is said and the most are used; anything else
+// that is no number is said and the cores count.
 int converterBound(const std::string& text, int cores, Diagnostics& diagnostics) {
-  auto n = wholeNumber(text, kMostConverters);
+  auto n = wholeNumber(text, kMostConverters + 1);
+  const std::string setting = std::string(kConvertersVariable) + "=" + text;
+  if (n > kMostConverters) {
+    diagnostics.say(setting + " is more converters than " + std::to_string(kMostConverters) + " at a time; " +
+                    std::to_string(kMostConverters) + " are used");
+    return static_cast<int>(kMostConverters);
+  }
   if (!text.empty() && !n)
-    diagnostics.say(std::string(kConvertersVariable) + "=" + text + " is no number of converters (1 to " +
-                    std::to_string(kMostConverters) + "); one for each core is used");
+    diagnostics.say(setting + " is no number of converters (1 to " + std::to_string(kMostConverters) +
+                    "); one for each core is used");
   return static_cast<int>(n.value_or(std::max(1, cores)));
 }
 
@@ -159,11 +167,13 @@ bool Assistant::converterFree() {
 }
 
 void Assistant::startConverter(const std::string& file) {
-  if (auto task = startConverterWith("\"" + file + "\" /a")) converters_.push_back(*task);
+  if (auto task = startConverterWith({file, "/a"})) converters_.push_back(*task);
 }
 
-Result<TaskId> Assistant::startConverterWith(const std::string& arguments) {
-  auto task = s_.processes.start(ConverterPath + " " + arguments, WindowStyle::Normal);
+Result<TaskId> Assistant::startConverterWith(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{ConverterPath};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  auto task = s_.processes.start(argv, WindowStyle::Normal);
   if (!task) s_.diagnostics.say("the converter could not be started: " + task.failure().text());
   return task;
 }

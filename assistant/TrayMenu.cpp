@@ -29,7 +29,7 @@ void Assistant::clickHandbook() { s_.win.ShellOpen(handbook(), SW_SHOWNORMAL, "o
 void Assistant::clickHomePage() { s_.win.ShellOpen(homePage(), SW_SHOWNORMAL, "open"); }
 
 void Assistant::clickSettings() {
-  if (auto task = startConverterWith("config")) helpers_.push_back(*task);
+  if (auto task = startConverterWith({"config"})) helpers_.push_back(*task);
 }
 
 void Assistant::clickEnd() {

@@ -74,29 +74,4 @@ std::string joinArguments(const std::vector<std::string>& args) {
   return out;
 }
 
-ProgramAndRest splitProgram(std::string_view line, const std::function<bool(const std::string&)>& isProgram) {
-  std::size_t i = 0;
-  while (i < line.size() && isBlank(line[i])) ++i;
-  line.remove_prefix(i);
-  auto restFrom = [&](std::size_t pos) {
-    while (pos < line.size() && isBlank(line[pos])) ++pos;
-    return std::string(line.substr(std::min(pos, line.size())));
-  };
-  if (!line.empty() && line[0] == '"') {
-    auto close = line.find('"', 1);
-    if (close == std::string_view::npos) return {std::string(line.substr(1)), ""};
-    return {std::string(line.substr(1, close - 1)), restFrom(close + 1)};
-  }
-  std::size_t firstEnd = std::string_view::npos;
-  for (std::size_t pos = 0; pos <= line.size(); ++pos) {
-    if (pos < line.size() && !isBlank(line[pos])) continue;
-    if (pos > 0 && isBlank(line[pos - 1])) continue;
-    if (firstEnd == std::string_view::npos) firstEnd = pos;
-    std::string candidate(line.substr(0, pos));
-    if (isProgram(candidate)) return {candidate, restFrom(pos)};
-  }
-  if (firstEnd == std::string_view::npos) return {std::string(line), ""};
-  return {std::string(line.substr(0, firstEnd)), restFrom(firstEnd)};
-}
-
 }  // namespace tolvane

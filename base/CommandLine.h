@@ -1,6 +1,6 @@
 #pragma once
-// Command lines as one text, the way Windows hands them over.
-#include <functional>
+// Command lines as one text, the way Windows hands them over: to read a
+// text of arguments (such as a setting's switches) and to show arguments.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +16,5 @@ std::vector<std::string> splitArguments(std::string_view text);
 // Rebuilds a command-line text from arguments, quoting an argument that
 // holds a blank or a tab, or is empty, so that splitArguments gives it back.
 std::string joinArguments(const std::vector<std::string>& args);
-
-struct ProgramAndRest {
-  std::string program;  // the program as written, without quotation marks
-  std::string rest;     // the text after it, its leading blanks removed
-};
-
-// Finds the program at the head of a command line as Windows does: a quoted
-// path up to the closing quotation mark; otherwise the shortest run of words
-// that names an existing program (so an unquoted path may hold blanks),
-// or the first word when none does.
-ProgramAndRest splitProgram(std::string_view commandLine,
-                            const std::function<bool(const std::string&)>& isProgram);
 
 }  // namespace tolvane

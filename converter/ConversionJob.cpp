@@ -10,15 +10,19 @@ namespace {
 // so that one left by a converter that was killed is recognised as ours.
 const std::string kTempPdfPrefix = ".~tolvane-";
 
+// A quotation mark inside a name can't be told on the converter's command
+// line from the marks around a name: what was read may be another name.
+bool holdsQuotationMark(const std::string& path) { return path.find('"') != std::string::npos; }
+
 // Names that Ghostscript can be given; what is wrong with others is said.
 bool usableNames(const std::string& input, const std::string& output, Diagnostics& diagnostics) {
   if (input.empty() || output.empty()) {
     diagnostics.say("the command line names no file that can be converted");
     return false;
   }
-  if (fitsOnTheCommandLine(input) && fitsOnTheCommandLine(output)) return true;
-  diagnostics.say((fitsOnTheCommandLine(input) ? output : input) +
-                  ": a file name with a quotation mark can't be handed to Ghostscript");
+  if (!holdsQuotationMark(input) && !holdsQuotationMark(output)) return true;
+  diagnostics.say((holdsQuotationMark(input) ? input : output) +
+                  ": a file name with a quotation mark is not converted, as the command line can't tell it apart");
   return false;
 }
 

@@ -27,16 +27,6 @@ GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gs
   return askGhostscript(processes, gsPath).value_or(GhostscriptFeatures{});
 }
 
-bool fitsOnTheCommandLine(const std::string& path) { return path.find('"') == std::string::npos; }
-
-std::string commandLineName(const std::string& path, Quoting quoting) {
-  bool quote = quoting == Quoting::Always || path.empty() || path.find_first_of(" \t") != std::string::npos;
-  if (!quote) return path;
-  std::size_t slashes = 0;
-  while (slashes < path.size() && path[path.size() - 1 - slashes] == '\\') ++slashes;
-  return "\"" + path + std::string(slashes, '\\') + "\"";
-}
-
 std::string ghostscriptInputName(const std::string& path) {
   return path.empty() || path[0] == '/' ? path : "./" + path;
 }
@@ -47,19 +37,19 @@ std::string ghostscriptOutputName(const std::string& path) {
   return out;
 }
 
-std::optional<std::string> ghostscriptCommandLine(const Settings& s, const std::string& outputPath,
-                                                  const std::string& inputPath, const GhostscriptFeatures& gs,
-                                                  Quoting quoting, const std::string& readableFolder) {
-  if (!fitsOnTheCommandLine(outputPath) || !fitsOnTheCommandLine(inputPath)) return std::nullopt;
-  std::string line = s.GsPath + " " + s.GsParam;
-  if (gs.permitFileRead && !readableFolder.empty())
-    line += joinArguments({"--permit-file-read=" + readableFolder}) + " ";
-  line += " -dPDFSETTINGS=/" + s.PdfQuality + " -dCompatibilityLevel#" + s.PdfVersion + " -r" + s.PdfFontRes +
-          " -dGreyImageResolution=" + s.PdfImageRes + " -dColorImageResolution=" + s.PdfImageRes +
-          " -sOutputFile#" + commandLineName(ghostscriptOutputName(outputPath), quoting) +
-          (gs.setpdfwrite ? " -c .setpdfwrite -f " : " -f ") +
-          commandLineName(ghostscriptInputName(inputPath), quoting);
-  return line;
+std::vector<std::string> ghostscriptArguments(const Settings& s, const std::string& outputPath,
+                                              const std::string& inputPath, const GhostscriptFeatures& gs,
+                                              const std::string& readableFolder) {
+  std::vector<std::string> args{s.GsPath};
+  for (auto& a : splitArguments(s.GsParam)) args.push_back(std::move(a));
+  if (gs.permitFileRead && !readableFolder.empty()) args.push_back("--permit-file-read=" + readableFolder);
+  for (std::string a : {"-dPDFSETTINGS=/" + s.PdfQuality, "-dCompatibilityLevel#" + s.PdfVersion, "-r" + s.PdfFontRes,
+                        "-dGreyImageResolution=" + s.PdfImageRes, "-dColorImageResolution=" + s.PdfImageRes,
+                        "-sOutputFile#" + ghostscriptOutputName(outputPath)})
+    args.push_back(std::move(a));
+  if (gs.setpdfwrite) args.insert(args.end(), {"-c", ".setpdfwrite"});
+  args.insert(args.end(), {"-f", ghostscriptInputName(inputPath)});
+  return args;
 }
 
 }  // namespace tolvane

@@ -1,8 +1,9 @@
 #pragma once
-// The Ghostscript command line of a conversion, and what the Ghostscript in
-// use understands of it.
+// The arguments of Ghostscript's run in a conversion, and what the
+// Ghostscript in use understands of them.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Settings.h"
 #include "platform/Diagnostics.h"
@@ -30,22 +31,6 @@ std::optional<GhostscriptFeatures> askGhostscript(Processes& processes, const st
 // The same, with the older form when there is no answer.
 GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath);
 
-// How a name goes on the command line: in quotation marks only where it
-// needs them (a blank, a tab, or nothing at all), or always, as the caller
-// of the converter wrote it.
-enum class Quoting { AsNeeded, Always };
-
-// A quotation mark inside a path would end the name on the command line and
-// let the rest of it pass as switches of its own: such a path can't be handed
-// over.
-bool fitsOnTheCommandLine(const std::string& path);
-
-// A plain path as it goes on the command line, so that splitArguments gives
-// it back intact: when quoted, the backslashes at its end are doubled, so that
-// the closing quotation mark still closes it. The path fits on the command
-// line.
-std::string commandLineName(const std::string& path, Quoting quoting);
-
 // A path as Ghostscript reads a file name: a relative one begins with "./",
 // so that no name passes for a device ("%stdout", "%pipe%..."), a pipe
 // ("|...") or standard input ("-").
@@ -54,14 +39,14 @@ std::string ghostscriptInputName(const std::string& path);
 // its kin as the place of a page number, and "%%" as one "%".
 std::string ghostscriptOutputName(const std::string& path);
 
-// The command line, piece by piece: the path, the fixed switches, the
-// settings, the output path, the input path behind "-f"; the two paths take
-// the forms above and are quoted here and nowhere else. readableFolder, when
-// not empty and supported, is a folder that the input may read from. nullopt
-// when a path doesn't fit on the command line.
-std::optional<std::string> ghostscriptCommandLine(const Settings& s, const std::string& outputPath,
-                                                  const std::string& inputPath, const GhostscriptFeatures& gs,
-                                                  Quoting quoting = Quoting::AsNeeded,
-                                                  const std::string& readableFolder = "");
+// Ghostscript's arguments, piece by piece: the program, the switches of the
+// settings (one text, split as a command line is), the fixed switches, the
+// settings' values, the output path, the input path behind "-f"; the two
+// paths take the forms above, each one argument whatever it holds.
+// readableFolder, when not empty and supported, is a folder that the input
+// may read from.
+std::vector<std::string> ghostscriptArguments(const Settings& s, const std::string& outputPath,
+                                              const std::string& inputPath, const GhostscriptFeatures& gs,
+                                              const std::string& readableFolder = "");
 
 }  // namespace tolvane

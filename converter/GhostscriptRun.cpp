@@ -1,4 +1,4 @@
-// One run of Ghostscript: its command line, its start as a task that ends
+// One run of Ghostscript: its arguments, its start as a task that ends
 // with the converter, and the wait for it with the moving bar, bounded by
 // the time limit.
 #include "Converter.h"
@@ -8,6 +8,7 @@
 
 #include "GhostscriptLimit.h"
 #include "GhostscriptProbeCache.h"
+#include "base/CommandLine.h"
 #include "base/TextCase.h"
 #include "common/Layout.h"
 
@@ -29,13 +30,10 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const s
   GhostscriptFeatures features =
       probeGhostscriptKept(s_.processes, s_.files, s_.diagnostics, s_.probeCache, settings_.GsPath);
   std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
-  Quoting quoting = command_.quoted ? Quoting::Always : Quoting::AsNeeded;
-  auto line = ghostscriptCommandLine(settings_, outputPath, inputPath, features, quoting, readable);
-  Result<TaskId> task = failure("start", "Ghostscript", 0, "a file name holds a quotation mark");
-  if (line) task = s_.processes.start(*line, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
+  auto args = ghostscriptArguments(settings_, outputPath, inputPath, features, readable);
+  Result<TaskId> task = s_.processes.start(args, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
   if (!task)
-    s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " +
-                       line.value_or(inputPath));
+    s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " + joinArguments(args));
   if (task) gsTask_ = *task;
   bool ended = task && waitForGhostscript(*task);
   gsTask_.reset();

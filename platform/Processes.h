@@ -1,5 +1,5 @@
 #pragma once
-// Starting programs from a command-line text, without a shell.
+// Starting programs from an argument vector, without a shell.
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +31,13 @@ inline constexpr int kNoLimit = -1;
 class Processes {
  public:
   virtual ~Processes() = default;
-  // Starts a command line: the program found as Windows finds it, the rest
-  // split into arguments by the Windows rules. When it can't start, the
-  // Failure says why: operation "start", the program, the error number.
-  virtual Result<TaskId> start(const std::string& commandLine, WindowStyle style,
+  // Starts a program given as arguments, argv[0] the program as find() finds
+  // it: a path is one whole, blanks and all, never cut into a shorter
+  // program and arguments. When it can't start, the Failure says why:
+  // operation "start", the program, the error number. A task that ends is
+  // reaped at once, whether or not anyone asks after it; its exit status is
+  // kept.
+  virtual Result<TaskId> start(const std::vector<std::string>& argv, WindowStyle style,
                                Lifetime lifetime = Lifetime::Own) = 0;
   // Whether the task still runs; once it has ended its exit status is kept.
   virtual bool isRunning(TaskId task) = 0;
@@ -49,7 +52,8 @@ class Processes {
   virtual void stop(TaskId task) = 0;
   // The exit status of an ended task (128 + signal when killed).
   virtual std::optional<int> exitStatus(TaskId task) = 0;
-  // Starts a program given as arguments, detached; done when it started.
+  // Starts a program given as arguments, detached; done when it started. It
+  // is reaped when it ends, and nothing of it is kept.
   virtual Status startDetached(const std::vector<std::string>& argv) = 0;
   // Runs a program given as arguments to its end and keeps its output. With
   // a limit in ms, a program still running then is stopped as stop() ends a

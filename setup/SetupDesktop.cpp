@@ -5,7 +5,6 @@
 #include "MimeApps.h"
 #include "Registration.h"
 #include "Setup.h"
-#include "base/CommandLine.h"
 
 namespace tolvane {
 
@@ -77,7 +76,7 @@ void Setup::updateMimeDatabase() {
   auto tool = s_.processes.find("update-mime-database");
   if (!tool) return;
   const std::string mimeDir = desktopPathsFor(s_.folders).mimeDir;
-  auto task = s_.processes.start(joinArguments({*tool, mimeDir}), WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
+  auto task = s_.processes.start({*tool, mimeDir}, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
   if (!task) {
     s_.diagnostics.say("the MIME database was not updated: " + task.failure().text());
     return;

@@ -54,6 +54,12 @@ struct FakeServices {
     for (const auto& s : processes.started()) out.push_back(s.commandLine);
     return out;
   }
+  // The programs started, each as its arguments, the program first.
+  std::vector<std::vector<std::string>> startedArgs() const {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& s : processes.started()) out.push_back(s.argv);
+    return out;
+  }
 };
 
 }  // namespace tolvane::test

@@ -8,20 +8,17 @@
 
 namespace tolvane {
 
-Result<TaskId> FakeProcesses::start(const std::string& commandLine, WindowStyle style, Lifetime lifetime) {
+Result<TaskId> FakeProcesses::start(const std::vector<std::string>& argv, WindowStyle style, Lifetime lifetime) {
   TaskId id = 1000 + static_cast<TaskId>(started_.size() + 1);
-  started_.push_back({commandLine, style, lifetime, id});
-  if (!behaviour_.starts) {
-    auto named = [this](const std::string& c) { return find(c).has_value(); };
-    return failure("start", splitProgram(commandLine, named).program, ENOENT);
-  }
+  started_.push_back({argv, joinArguments(argv), style, lifetime, id});
+  if (!behaviour_.starts) return failure("start", argv.empty() ? "" : argv[0], ENOENT);
   bool timed = behaviour_.runsForMs >= 0;
   if (timed && !clock_) throw std::logic_error("a task that runs for a time needs the fake's clock (useClock)");
   if (timed) endsAt_[id] = clock_->nowMs() + behaviour_.runsForMs;
   bool endsAtOnce = timed ? behaviour_.runsForMs == 0 : behaviour_.runsForChecks == 0;
   remaining_[id] = timed ? (endsAtOnce ? 0 : 1) : behaviour_.runsForChecks;
-  if (endsAtOnce && behaviour_.onStart) behaviour_.onStart(commandLine);
-  else if (behaviour_.onStart) pendingCommand_[id] = commandLine;
+  if (endsAtOnce && behaviour_.onStart) behaviour_.onStart(argv);
+  else if (behaviour_.onStart) pendingCommand_[id] = argv;
   return id;
 }
 
@@ -30,9 +27,9 @@ void FakeProcesses::finish(TaskId task) {
   remaining_[task] = 0;
   auto pending = pendingCommand_.find(task);
   if (pending == pendingCommand_.end()) return;
-  std::string line = pending->second;
+  std::vector<std::string> argv = pending->second;
   pendingCommand_.erase(pending);
-  if (behaviour_.onStart) behaviour_.onStart(line);
+  if (behaviour_.onStart) behaviour_.onStart(argv);
 }
 
 // For a task counted in ms: whether its time is up (and then it ends).

@@ -25,14 +25,15 @@ class FakeProcesses : public Processes {
     bool starts = true;
     int runsForChecks = 0;             // isRunning answers true this many times
     int exitStatus = 0;
-    std::function<void(const std::string&)> onStart;  // gets the command line
+    std::function<void(const std::vector<std::string>&)> onStart;  // gets the arguments, the program first
     int runsForMs = -1;                // when not negative: ends this long after its start, on the clock
   };
   void useClock(VirtualClock& clock) { clock_ = &clock; }
   void setBehaviour(Behaviour b) { behaviour_ = std::move(b); }
   void setRunResult(RunResult r) { runResult_ = std::move(r); }
 
-  Result<TaskId> start(const std::string& commandLine, WindowStyle style, Lifetime lifetime = Lifetime::Own) override;
+  Result<TaskId> start(const std::vector<std::string>& argv, WindowStyle style,
+                       Lifetime lifetime = Lifetime::Own) override;
   bool isRunning(TaskId task) override;
   bool waitFor(TaskId task, int maxMs) override;
   void stop(TaskId task) override;
@@ -45,7 +46,8 @@ class FakeProcesses : public Processes {
   void removeProgram(const std::string& name) { programs_.erase(name); }
 
   struct Started {
-    std::string commandLine;
+    std::vector<std::string> argv;
+    std::string commandLine;  // the arguments as one text (joinArguments), to show
     WindowStyle style;
     Lifetime lifetime;
     TaskId id;
@@ -68,7 +70,7 @@ class FakeProcesses : public Processes {
   std::vector<Started> started_;
   std::vector<std::vector<std::string>> detached_, runs_;
   std::map<TaskId, int> remaining_;
-  std::map<TaskId, std::string> pendingCommand_;
+  std::map<TaskId, std::vector<std::string>> pendingCommand_;
   std::map<TaskId, int> stoppedStatus_;
   std::vector<TaskId> stopped_;
   int checks_ = 0;

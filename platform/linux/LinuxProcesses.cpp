@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include "ChildWait.h"
 #include "LinuxFiles.h"
 #include "Spawn.h"
-#include "base/CommandLine.h"
 
 namespace tolvane {
 
@@ -97,53 +95,26 @@ Result<std::vector<std::string>> LinuxProcesses::located(std::vector<std::string
   return argv;
 }
 
-Result<TaskId> LinuxProcesses::start(const std::string& commandLine, WindowStyle, Lifetime lifetime) {
-  reapDetached();
-  auto split = splitProgram(commandLine, [&](const std::string& c) { return findProgram(c, path_).has_value(); });
-  std::vector<std::string> argv{split.program};
-  for (auto& a : splitArguments(split.rest)) argv.push_back(std::move(a));
-  auto args = located(std::move(argv));
+Result<TaskId> LinuxProcesses::start(const std::vector<std::string>& argv, WindowStyle, Lifetime lifetime) {
+  auto args = located(argv);
   if (!args) return args.failure();
   auto pid = spawnProcess({.argv = *args, .endsWithParent = lifetime == Lifetime::EndsWithUs});
   if (!pid) return pid.failure();
-  tasks_[*pid] = std::nullopt;
+  children_.add(*pid);
   return TaskId{*pid};
 }
 
-bool LinuxProcesses::isRunning(TaskId task) {
-  auto it = tasks_.find(task);
-  if (it == tasks_.end()) return false;
-  if (it->second) return false;
-  int raw = 0;
-  pid_t r = ::waitpid(static_cast<pid_t>(task), &raw, WNOHANG);
-  if (r == 0) return true;
-  it->second = r == task ? exitStatusOf(raw) : -1;
-  return false;
-}
+bool LinuxProcesses::isRunning(TaskId task) { return children_.isRunning(static_cast<pid_t>(task)); }
 
-bool LinuxProcesses::waitFor(TaskId task, int maxMs) {
-  if (!isRunning(task)) return true;
-  waitForChildEnd(static_cast<pid_t>(task), std::max(maxMs, 0));
-  return !isRunning(task);
-}
+bool LinuxProcesses::waitFor(TaskId task, int maxMs) { return children_.waitFor(static_cast<pid_t>(task), maxMs); }
 
 // SIGTERM first, so that the program may clean up; SIGKILL when it is still
-// there after the bound. Only a task not yet reaped is signalled, so that the
-// number can't reach a process that has taken it over meanwhile.
-void LinuxProcesses::stop(TaskId task) {
-  if (!isRunning(task)) return;
-  tasks_[task] = endChild(static_cast<pid_t>(task));
-}
+// there after the bound.
+void LinuxProcesses::stop(TaskId task) { children_.stop(static_cast<pid_t>(task)); }
 
-std::optional<int> LinuxProcesses::exitStatus(TaskId task) {
-  if (isRunning(task)) return std::nullopt;
-  auto it = tasks_.find(task);
-  if (it == tasks_.end()) return std::nullopt;
-  return it->second;
-}
+std::optional<int> LinuxProcesses::exitStatus(TaskId task) { return children_.exitStatus(static_cast<pid_t>(task)); }
 
 Status LinuxProcesses::startDetached(const std::vector<std::string>& argv) {
-  reapDetached();
   auto args = located(argv);
   if (!args) return args.failure();
   // A program that outlives us holds none of our standard streams, so that
@@ -152,12 +123,8 @@ Status LinuxProcesses::startDetached(const std::vector<std::string>& argv) {
   auto pid = spawnProcess(
       {.argv = *args, .in = Redirect::null(), .out = Redirect::null(), .err = Redirect::null(), .newSession = true});
   if (!pid) return pid.failure();
-  detached_.push_back(*pid);
+  children_.addDetached(*pid);
   return Status::done();
-}
-
-void LinuxProcesses::reapDetached() {
-  std::erase_if(detached_, [](long pid) { return ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) != 0; });
 }
 
 RunResult LinuxProcesses::run(const std::vector<std::string>& argv, int limitMs) {

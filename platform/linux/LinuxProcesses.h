@@ -1,9 +1,9 @@
 #pragma once
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ReapedChildren.h"
 #include "platform/Processes.h"
 
 namespace tolvane {
@@ -18,11 +18,13 @@ std::optional<std::string> findProgram(const std::string& name, const std::strin
 // ENOENT when there is none.
 Result<std::string> locateProgram(const std::string& name, const std::string& pathVariable);
 
-// Processes started through spawnProcess; no shell is ever involved.
+// Processes started through spawnProcess; no shell is ever involved, and
+// every child is reaped as soon as it ends.
 class LinuxProcesses : public Processes {
  public:
   explicit LinuxProcesses(std::string pathVariable);
-  Result<TaskId> start(const std::string& commandLine, WindowStyle style, Lifetime lifetime = Lifetime::Own) override;
+  Result<TaskId> start(const std::vector<std::string>& argv, WindowStyle style,
+                       Lifetime lifetime = Lifetime::Own) override;
   bool isRunning(TaskId task) override;
   bool waitFor(TaskId task, int maxMs) override;
   void stop(TaskId task) override;
@@ -33,10 +35,8 @@ class LinuxProcesses : public Processes {
 
  private:
   Result<std::vector<std::string>> located(std::vector<std::string> argv) const;
-  void reapDetached();
   std::string path_;
-  std::map<TaskId, std::optional<int>> tasks_;
-  std::vector<long> detached_;
+  ReapedChildren children_;
 };
 
 }  // namespace tolvane

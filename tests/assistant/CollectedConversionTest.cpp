@@ -6,7 +6,6 @@
 #include "AssistantFixture.h"
 #include "PostScript.h"
 #include "ProgramRunner.h"
-#include "base/CommandLine.h"
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -23,10 +22,8 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
                                          {"PATH", "/usr/bin:/bin"},
                                          {"TolvaneWorkingDir", f.spool()}};
   int converterStatus = -1;
-  f.processes.setBehaviour({true, 1, 0, [&](const std::string& line) {
-                              auto split = splitProgram(line, [](const std::string&) { return false; });
-                              std::vector<std::string> argv{LinuxFiles().resolve(split.program).value_or(split.program)};
-                              for (auto& a : splitArguments(split.rest)) argv.push_back(a);
+  f.processes.setBehaviour({true, 1, 0, [&](std::vector<std::string> argv) {
+                              argv[0] = LinuxFiles().resolve(argv[0]).value_or(argv[0]);
                               converterStatus = runProgram(argv, env).exitStatus;
                             }});
   f.start();

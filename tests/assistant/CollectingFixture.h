@@ -32,10 +32,10 @@ struct Collecting : AssistantFixture {
   // The converter's stand-in: just before it ends it does to the collection
   // what c says.
   void converter(Converter c) {
-    processes.setBehaviour({true, c.checks, c.status, [this, c](const std::string& line) {
-                              if (line.find("/MultiDoc") == std::string::npos) return;  // a single job
-                              auto a = line.find('"'), b = line.find('"', a + 1);
-                              collection = line.substr(a + 1, b - a - 1);
+    processes.setBehaviour({true, c.checks, c.status, [this, c](const std::vector<std::string>& argv) {
+                              // A single job is left as it is.
+                              if (argv.size() < 2 || argv[1].find("/MultiDoc") == std::string::npos) return;
+                              collection = argv[1];
                               if (c.writesPdf) dir.write(pdfOf(collection).substr(dir.path().size() + 1), c.pdfBytes);
                               if (c.removes) std::filesystem::remove(collection);
                             }});

@@ -33,8 +33,8 @@ TEST(MultiDoc, ThreeJobsBecomeOneCollectionAndTheNumbersStartAgain) {
   c.assistant->clickMultiDocMode();
   std::string folder = c.spool();
   EXPECT_EQ(written, "(" + folder + "1.ps) run\r\n(" + folder + "2.ps) run\r\n(" + folder + "3.ps) run\r\n\r\n");
-  EXPECT_EQ(c.startedLines(),
-            (std::vector<std::string>{(c.dir / "programs/Tolvane/tolvane") + " \"" + c.multiDoc() + "\" /a"}));
+  EXPECT_EQ(c.startedArgs(), (std::vector<std::vector<std::string>>{
+                                 {c.dir / "programs/Tolvane/tolvane", c.multiDoc(), "/a"}}));
   EXPECT_EQ(c.clock.sleeps(), (std::vector<int>{3000, 3000})) << "checked right away, then every 3 s";
   for (const char* n : {"1.ps", "2.ps", "3.ps"}) EXPECT_FALSE(c.exists(c.spool(n))) << n;
   EXPECT_TRUE(c.exists(c.desktop("MultiDoc.pdf")));
@@ -94,7 +94,7 @@ TEST(MultiDoc, AFolderWithBlanksAndParenthesesIsEscaped) {
   c.poll();
   c.converterTakes(0, false);
   std::string written;
-  c.processes.setBehaviour({true, 1, 1, [&](const std::string&) { written = c.dir.read("home/Desktop/MultiDoc.ps"); }});
+  c.processes.setBehaviour({true, 1, 1, [&](const std::vector<std::string>&) { written = c.dir.read("home/Desktop/MultiDoc.ps"); }});
   c.assistant->clickMultiDocMode();
   EXPECT_EQ(written, "(" + c.dir.path() + "/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
 }

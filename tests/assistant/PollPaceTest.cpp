@@ -21,7 +21,7 @@ struct Pace : AssistantFixture {
   void printTitled(const std::string& title) { print("%!PS\r\n%%Title: " + title + "\r\n"); }
   int converters() const {
     int n = 0;
-    for (const auto& s : processes.started()) n += s.commandLine.find("\" /a") != std::string::npos;
+    for (const auto& s : processes.started()) n += s.argv.back() == "/a";
     return n;
   }
   void endConverter(int i) { processes.stop(processes.started()[i].id); }
@@ -125,10 +125,14 @@ TEST(PollPace, TheBoundComesFromTheSettingElseTheCores) {
     bool complaint;
   };
   for (auto c : {Case{"", 2, 2, false}, Case{"", 0, 1, false}, Case{"3", 2, 3, false}, Case{"1", 8, 1, false},
-                 Case{"65", 2, 64, false}, Case{"0", 2, 2, true}, Case{"zwei", 4, 4, true}, Case{"-1", 2, 2, true},
-                 Case{" 3", 2, 2, true}}) {
+                 Case{"64", 2, 64, false}, Case{"65", 2, 64, true}, Case{"1000000000", 2, 64, true},
+                 Case{"99999999999999999999999", 2, 64, true}, Case{"1e9", 2, 2, true}, Case{"0", 2, 2, true},
+                 Case{"zwei", 4, 4, true}, Case{"-1", 2, 2, true}, Case{" 3", 2, 2, true}}) {
     CapturedDiagnostics d;
     EXPECT_EQ(converterBound(c.text, c.cores, d), c.bound) << c.text;
-    EXPECT_EQ(d.said().size(), c.complaint ? 1u : 0u) << c.text;
+    ASSERT_EQ(d.said().size(), c.complaint ? 1u : 0u) << c.text;
+    if (c.complaint) {
+      EXPECT_TRUE(d.said()[0].starts_with(std::string(kConvertersVariable) + "=" + c.text)) << d.said()[0];
+    }
   }
 }

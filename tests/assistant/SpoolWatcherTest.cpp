@@ -8,8 +8,9 @@ using tolvane::test::AssistantFixture;
 namespace {
 struct Watcher : AssistantFixture {
   Watcher() { start(); }
-  std::string converterLine(const std::string& name) const {
-    return (dir / "programs/Tolvane/tolvane") + " \"" + desktop(name) + "\" /a";
+  // The converter on a job on the desktop, each piece one argument.
+  std::vector<std::string> converterArgs(const std::string& name) const {
+    return {dir / "programs/Tolvane/tolvane", desktop(name), "/a"};
   }
 };
 }  // namespace
@@ -29,7 +30,7 @@ TEST(SpoolWatcher, AJobIsNamedMovedToTheDesktopAndConverted) {
   EXPECT_TRUE(w.exists(w.desktop("Rechnung 2002.ps")));
   EXPECT_FALSE(w.exists(w.spool("tolvane.ps")));
   EXPECT_FALSE(w.exists(w.spool("Step1.ps")));
-  EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("Rechnung 2002.ps")}));
+  EXPECT_EQ(w.startedArgs(), (std::vector<std::vector<std::string>>{w.converterArgs("Rechnung 2002.ps")}));
   EXPECT_EQ(w.processes.started()[0].style, WindowStyle::Normal);
   EXPECT_TRUE(w.assistant->model().timer2) << "the busy animation goes on after the poll";
   EXPECT_EQ(w.assistant->model().icon.set, TrayImage::Busy);
@@ -137,7 +138,7 @@ TEST(SpoolWatcher, ATakenNameGetsAFreeOneSoNoJobWaits) {
   w.print("%%Title: Brief.doc\r\n");
   w.poll();
   EXPECT_TRUE(w.exists(w.desktop("Brief (4).ps")));
-  EXPECT_EQ(w.startedLines().back(), w.converterLine("Brief (4).ps"));
+  EXPECT_EQ(w.startedArgs().back(), w.converterArgs("Brief (4).ps"));
 }
 
 TEST(SpoolWatcher, TitlesAreMadeSafeAndDecoded) {
@@ -150,7 +151,7 @@ TEST(SpoolWatcher, TitlesAreMadeSafeAndDecoded) {
     w.poll();
     EXPECT_TRUE(w.exists(w.desktop(c.name))) << c.title;
     ASSERT_EQ(w.startedLines().size(), 1u) << c.title;
-    EXPECT_EQ(w.startedLines()[0], w.converterLine(c.name));
+    EXPECT_EQ(w.startedArgs()[0], w.converterArgs(c.name));
   }
 }
 
@@ -181,7 +182,7 @@ TEST(SpoolWatcher, AJobThatCantMoveIsSetAsideAndHoldsUpNoOther) {
   EXPECT_EQ(w.dir.read("programs/Tolvane/Zurückgelegt - First.ps"), "%%Title: First\r\n");
   EXPECT_TRUE(w.exists(w.spool("Zurückgelegt - First (2).ps")));
   EXPECT_TRUE(w.exists(w.desktop("Second.ps"))) << "the job behind it moved on";
-  EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("Second.ps")}));
+  EXPECT_EQ(w.startedArgs(), (std::vector<std::vector<std::string>>{w.converterArgs("Second.ps")}));
   ASSERT_GE(w.boxes.shown().size(), 1u);
   EXPECT_EQ(w.boxes.shown()[0].icon, Icon::Warning);
   EXPECT_NE(w.boxes.shown()[0].text.find(w.spool("Zurückgelegt - First.ps")), std::string::npos);
@@ -245,7 +246,7 @@ TEST(SpoolWatcher, LongTitlesPrintedAgainKeepTheirNumbers) {
     w.print("%!PS\r\n%%Title: " + title + ".doc\r\n");
     w.poll();
     EXPECT_TRUE(w.exists(w.desktop(name))) << name;
-    EXPECT_EQ(w.startedLines().back(), w.converterLine(name));
+    EXPECT_EQ(w.startedArgs().back(), w.converterArgs(name));
     EXPECT_LE(name.size() - 3 + std::string(".pdf").size(), 255u - kConverterNameRoom);
   }
   EXPECT_EQ(w.startedLines().size(), 3u);
@@ -264,7 +265,7 @@ TEST(SpoolWatcher, TitlesThatAreNotUtf8GiveUtf8Names) {
     w.poll();
     EXPECT_TRUE(w.exists(w.desktop(c.name))) << c.title;
     ASSERT_EQ(w.startedLines().size(), 1u) << c.title;
-    EXPECT_EQ(w.startedLines()[0], w.converterLine(c.name));
+    EXPECT_EQ(w.startedArgs()[0], w.converterArgs(c.name));
     auto desk = std::filesystem::directory_iterator(w.desktop());
     EXPECT_EQ(std::distance(desk, {}), 1) << "no file under another name: " << c.title;
   }

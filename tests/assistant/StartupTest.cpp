@@ -205,7 +205,7 @@ TEST(AssistantMenu, SettingsHandbookHomePageAndTheEnd) {
   AssistantFixture f;
   f.start();
   f.assistant->clickSettings();
-  EXPECT_EQ(f.startedLines(), (std::vector<std::string>{f.dir / "programs/Tolvane/tolvane config"}));
+  EXPECT_EQ(f.startedArgs(), (std::vector<std::vector<std::string>>{{f.dir / "programs/Tolvane/tolvane", "config"}}));
   EXPECT_EQ(f.processes.started()[0].style, WindowStyle::Normal);
   f.assistant->clickHandbook();
   f.assistant->clickHomePage();

@@ -22,20 +22,21 @@ TEST(ConversionJob, SuccessDeletesThePostScriptAndOpensThePdf) {
   EXPECT_FALSE(j.converter->model().command3Enabled);
 }
 
-TEST(ConversionJob, TheGhostscriptLineKeepsTheQuotationMarks) {
+TEST(ConversionJob, GhostscriptGetsThePathsAsArgumentsOfTheirOwn) {
   Job j;
   j.ghostscriptWrites();
   j.convert("\"" + j.ps() + "\"");
   ASSERT_EQ(j.processes.started().size(), 1u);
   const auto& started = j.processes.started()[0];
   EXPECT_EQ(started.style, WindowStyle::MinimizedNoFocus);
-  EXPECT_EQ(started.commandLine.substr(0, j.converter->settings().GsPath.size() + 4),
-            j.converter->settings().GsPath + " -q ");
-  // Ghostscript writes into a file of its own beside the PDF, quoted as the
-  // caller quoted the input.
-  std::string out = Job::outputOf(started.commandLine);
+  ASSERT_GE(started.argv.size(), 4u);
+  EXPECT_EQ(started.argv[0], j.converter->settings().GsPath);
+  EXPECT_EQ(started.argv[1], "-q");
+  // Ghostscript writes into a file of its own beside the PDF.
+  std::string out = Job::outputOf(started.argv);
   EXPECT_TRUE(Job::isTempBeside(out, j.pdf())) << out;
-  EXPECT_NE(started.commandLine.find("-sOutputFile#\"" + out + "\" -f \"" + j.ps() + "\""), std::string::npos)
+  EXPECT_EQ(std::vector<std::string>(started.argv.end() - 3, started.argv.end()),
+            (std::vector<std::string>{"-sOutputFile#" + out, "-f", j.ps()}))
       << started.commandLine;
   EXPECT_EQ(started.lifetime, Lifetime::EndsWithUs);
   EXPECT_FALSE(j.files.exists(out)) << "moved into place";
@@ -167,7 +168,7 @@ TEST(ConversionJob, AutoRunPathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
     EXPECT_EQ(j.start(converterCommandLine({ps, "/a"})), kExitOk) << name;
     EXPECT_EQ(status, "Erzeuge \"" + pdf + "\" aus Datei \"" + ps + "\"!");
     ASSERT_EQ(j.processes.started().size(), 1u) << name;
-    auto args = splitArguments(j.processes.started()[0].commandLine);
+    const auto& args = j.processes.started()[0].argv;
     EXPECT_TRUE(Job::isTempBeside(args[args.size() - 3].substr(13), pdf)) << j.processes.started()[0].commandLine;
     EXPECT_EQ(args.back(), ps) << j.processes.started()[0].commandLine;
     EXPECT_EQ(j.lastMessage(), pdf + " wurde erstellt!") << name;
@@ -197,8 +198,8 @@ TEST(ConversionJob, AQuotationMarkInANameAddsNoSwitchesToGhostscript) {
     EXPECT_EQ(code, kExitFailed) << name;
     EXPECT_EQ(j.lastMessage(), j.texts(Text::NoPdfMade));
     EXPECT_TRUE(j.files.exists(j.dir / name)) << "kept";
-    for (const auto& started : j.startedLines()) {
-      auto args = splitArguments(started);
+    for (const auto& args : j.startedArgs()) {
+      const std::string started = joinArguments(args);
       auto outputs = std::count_if(args.begin(), args.end(),
                                    [](const std::string& a) { return a.find("OutputFile") != std::string::npos; });
       EXPECT_EQ(outputs, 1) << started;

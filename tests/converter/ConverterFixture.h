@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "FakeServices.h"
-#include "base/CommandLine.h"
 #include "converter/Converter.h"
 
 namespace tolvane::test {
@@ -38,10 +37,10 @@ struct ConverterFixture : FakeServices {
                                          extraLines);
   }
 
-  // The file that a command line tells Ghostscript to write, as Ghostscript
+  // The file that Ghostscript's arguments tell it to write, as Ghostscript
   // reads it: "%%" is one "%".
-  static std::string outputOf(const std::string& line) {
-    for (const auto& a : splitArguments(line)) {
+  static std::string outputOf(const std::vector<std::string>& args) {
+    for (const auto& a : args) {
       if (!a.starts_with("-sOutputFile#")) continue;
       std::string out;
       for (std::size_t i = 13; i < a.size(); ++i) {
@@ -62,15 +61,18 @@ struct ConverterFixture : FakeServices {
 
   // Ghostscript's stand-in writes the PDF named after -sOutputFile#.
   void ghostscriptWrites(int checks = 2, int exitStatus = 0, bool writes = true) {
-    processes.setBehaviour({true, checks, exitStatus, [writes](const std::string& line) {
-                              if (writes) std::ofstream(outputOf(line)) << "%PDF-1.3 fake";
+    processes.setBehaviour({true, checks, exitStatus, [writes](const std::vector<std::string>& args) {
+                              if (writes) std::ofstream(outputOf(args)) << "%PDF-1.3 fake";
                             }});
   }
   // The same, running for a time on the virtual clock rather than for a
   // number of checks.
   void ghostscriptRunsFor(int ms, int exitStatus = 0) {
     processes.setBehaviour({true, 0, exitStatus,
-                            [](const std::string& line) { std::ofstream(outputOf(line)) << "%PDF-1.3 fake"; }, ms});
+                            [](const std::vector<std::string>& args) {
+                              std::ofstream(outputOf(args)) << "%PDF-1.3 fake";
+                            },
+                            ms});
   }
 
   // How the next converter is made: watched or not, where it keeps the

@@ -64,7 +64,7 @@ TEST(ExitStatus, ClosingWhileGhostscriptRunsStopsItAndRemovesItsFile) {
     if (olderPdf) j.dir.write("Brief.pdf", "%PDF old");
     std::string written;
     j.clock.at(5000, [&] {
-      written = Job::outputOf(j.processes.started().at(0).commandLine);
+      written = Job::outputOf(j.processes.started().at(0).argv);
       j.dir.write(baseName(written), "%PDF-1.3 half");  // Ghostscript's output so far
       j.converter->closeWindow();
     });

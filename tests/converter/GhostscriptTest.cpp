@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "TempDir.h"
@@ -68,28 +69,39 @@ TEST(GhostscriptLocator, TheRegistrysProgramWhenItIsThereElseThePath) {
 
 TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {
   Settings s = Settings::defaults("C:\\gs\\gswin32c.exe");
-  EXPECT_EQ(ghostscriptCommandLine(s, "/h/u/Brief.pdf", "/h/u/Brief.ps", GhostscriptFeatures{true, false},
-                                   Quoting::Always)
-                .value_or("refused"),
-            "C:\\gs\\gswin32c.exe -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -dConvertCMYKImagesToRGB#false "
-            "-dAutoRotatePages#/PageByPage  -dPDFSETTINGS=/prepress -dCompatibilityLevel#1.3 -r600 "
-            "-dGreyImageResolution=600 -dColorImageResolution=600 -sOutputFile#\"/h/u/Brief.pdf\" -c .setpdfwrite "
-            "-f \"/h/u/Brief.ps\"");
+  EXPECT_EQ(ghostscriptArguments(s, "/h/u/Brief.pdf", "/h/u/Brief.ps", GhostscriptFeatures{true, false}),
+            (std::vector<std::string>{"C:\\gs\\gswin32c.exe", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH",
+                                      "-sDEVICE#pdfwrite", "-dConvertCMYKImagesToRGB#false",
+                                      "-dAutoRotatePages#/PageByPage", "-dPDFSETTINGS=/prepress",
+                                      "-dCompatibilityLevel#1.3", "-r600", "-dGreyImageResolution=600",
+                                      "-dColorImageResolution=600", "-sOutputFile#/h/u/Brief.pdf", "-c", ".setpdfwrite",
+                                      "-f", "/h/u/Brief.ps"}));
+}
+
+// A program path with a blank is one argument, never a shorter program with
+// the rest as arguments; the settings' switches are split as a command line.
+TEST(GhostscriptCommand, TheProgramIsOneArgumentAndTheSwitchesAreSplit) {
+  Settings s = Settings::defaults("/opt/Meine Daten/gs");
+  s.GsParam = " -q  \"-sFONTPATH=/usr/share/my fonts\" -dSAFER ";
+  auto args = ghostscriptArguments(s, "/o.pdf", "/i.ps", GhostscriptFeatures{false, true});
+  ASSERT_GE(args.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 4),
+            (std::vector<std::string>{"/opt/Meine Daten/gs", "-q", "-sFONTPATH=/usr/share/my fonts", "-dSAFER"}));
 }
 
 TEST(GhostscriptCommand, GhostscriptTenDropsSetpdfwriteAndMayReadTheSpoolFolder) {
   Settings s = Settings::defaults("/usr/bin/gs");
   GhostscriptFeatures ten{false, true};
-  std::string line = ghostscriptCommandLine(s, "/o.pdf", "/i.ps", ten).value_or("refused");
+  std::string line = joinArguments(ghostscriptArguments(s, "/o.pdf", "/i.ps", ten));
   EXPECT_TRUE(line.ends_with(" -sOutputFile#/o.pdf -f /i.ps")) << line;
   EXPECT_EQ(line.find(".setpdfwrite"), std::string::npos);
   EXPECT_EQ(line.find("permit"), std::string::npos);
-  std::string multi =
-      ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", ten, Quoting::AsNeeded, "/spool dir/").value_or("");
-  EXPECT_NE(multi.find("/PageByPage \"--permit-file-read=/spool dir/\"  -dPDFSETTINGS"), std::string::npos) << multi;
-  std::string old = ghostscriptCommandLine(s, "/o.pdf", "/out/MultiDoc.ps", GhostscriptFeatures{true, false},
-                                           Quoting::AsNeeded, "/spool/")
-                        .value_or("refused");
+  auto multi = ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", ten, "/spool dir/");
+  ASSERT_GE(multi.size(), 10u);
+  EXPECT_EQ(multi[8], "--permit-file-read=/spool dir/") << joinArguments(multi);
+  EXPECT_EQ(multi[9], "-dPDFSETTINGS=/prepress") << joinArguments(multi);
+  std::string old =
+      joinArguments(ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", GhostscriptFeatures{true, false}, "/spool/"));
   EXPECT_EQ(old.find("permit"), std::string::npos);
 }
 
@@ -98,7 +110,7 @@ TEST(GhostscriptCommand, OddSettingsGoInAsTheyAre) {
   s.PdfImageRes = "";
   s.PdfQuality = "Printer";
   s.GsParam = "-q";
-  std::string line = ghostscriptCommandLine(s, "o.pdf", "i.ps", GhostscriptFeatures{false, true}).value_or("refused");
+  std::string line = joinArguments(ghostscriptArguments(s, "o.pdf", "i.ps", GhostscriptFeatures{false, true}));
   EXPECT_EQ(line, "/usr/bin/gs -q -dPDFSETTINGS=/Printer -dCompatibilityLevel#1.3 -r600 -dGreyImageResolution= "
                   "-dColorImageResolution= -sOutputFile#./o.pdf -f ./i.ps");
 }
@@ -116,12 +128,9 @@ TEST(GhostscriptCommand, NamesReachGhostscriptAsFilesAndPercentSignsAsThemselves
                  Case{"-", "./-", "./-"}, Case{"/plain/Brief.pdf", "/plain/Brief.pdf", "/plain/Brief.pdf"}}) {
     EXPECT_EQ(ghostscriptInputName(c.path), c.input) << c.path;
     EXPECT_EQ(ghostscriptOutputName(c.path), c.output) << c.path;
-    auto line =
-        ghostscriptCommandLine(Settings::defaults("/usr/bin/gs"), c.path, c.path, GhostscriptFeatures{false, true});
-    ASSERT_TRUE(line) << c.path;
-    auto args = splitArguments(*line);
-    EXPECT_EQ(args[args.size() - 3], std::string("-sOutputFile#") + c.output) << *line;
-    EXPECT_EQ(args.back(), c.input) << *line;
+    auto args = ghostscriptArguments(Settings::defaults("/usr/bin/gs"), c.path, c.path, GhostscriptFeatures{false, true});
+    EXPECT_EQ(args[args.size() - 3], std::string("-sOutputFile#") + c.output) << joinArguments(args);
+    EXPECT_EQ(args.back(), c.input) << joinArguments(args);
   }
 }
 
@@ -148,43 +157,22 @@ TEST(GhostscriptCommand, ProbeOfTheRealGhostscript) {
   EXPECT_TRUE(f.permitFileRead);
 }
 
-TEST(GhostscriptCommand, ANameEndingInABackslashStaysOneArgument) {
+// Whatever a path holds (blanks, tabs, backslashes at the end, quotation
+// marks, what looks like switches), Ghostscript gets it as one argument and
+// no switch comes from it.
+TEST(GhostscriptCommand, EveryPathIsOneArgumentWhateverItHolds) {
   Settings s = Settings::defaults("/usr/bin/gs");
-  std::string line = ghostscriptCommandLine(s, "/h/dir\\x.pdf\\", "/h/dir\\x.ps\\", GhostscriptFeatures{false, true},
-                                            Quoting::Always)
-                         .value_or("refused");
-  EXPECT_TRUE(line.ends_with("-sOutputFile#\"/h/dir\\x.pdf\\\\\" -f \"/h/dir\\x.ps\\\\\"")) << line;
-  auto args = splitArguments(line);
-  EXPECT_EQ(args[args.size() - 3], "-sOutputFile#/h/dir\\x.pdf\\");
-  EXPECT_EQ(args.back(), "/h/dir\\x.ps\\");
-  struct Case { const char* path; Quoting quoting; const char* onTheLine; };
-  for (auto c : {Case{"/plain.ps", Quoting::AsNeeded, "/plain.ps"}, Case{"/plain.ps", Quoting::Always, "\"/plain.ps\""},
-                 Case{"/h/a b.ps", Quoting::AsNeeded, "\"/h/a b.ps\""}, Case{"/h/x\\", Quoting::AsNeeded, "/h/x\\"},
-                 Case{"/h/a b\\", Quoting::AsNeeded, "\"/h/a b\\\\\""}, Case{"", Quoting::AsNeeded, "\"\""}})
-    EXPECT_EQ(commandLineName(c.path, c.quoting), c.onTheLine) << c.path;
-}
-
-// Whatever a path holds, Ghostscript gets it back as one argument, quoted as
-// the caller wrote it or only where needed.
-TEST(GhostscriptCommand, EveryPathComesBackIntactFromTheWindowsArgumentRules) {
-  Settings s = Settings::defaults("/usr/bin/gs");
-  for (Quoting q : {Quoting::AsNeeded, Quoting::Always}) {
-    for (std::string path : {"/tmp/ab dir/in.ps", "/home/alice/in.ps", "/tmp/a b/in.ps", "/t/tab\there.ps",
-                             "/t/back\\slash\\", "/t/blank and back\\\\", "/t/Relatório Ärger.prn", "/t/-f x.ps",
-                             "/t/it's.ps"}) {
-      std::string out = path + ".pdf";
-      auto line = ghostscriptCommandLine(s, out, path, GhostscriptFeatures{false, true}, q);
-      ASSERT_TRUE(line) << path;
-      auto args = splitArguments(*line);
-      ASSERT_GE(args.size(), 3u) << *line;
-      EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + out) << *line;
-      EXPECT_EQ(args[args.size() - 2], "-f") << *line;
-      EXPECT_EQ(args.back(), path) << *line;
-    }
-  }
-  for (std::string name : {"/t/x\" -sOutputFile#evil.pdf \"y.ps", "/t/x\"y.ps"}) {
-    EXPECT_FALSE(ghostscriptCommandLine(s, "/t/o.pdf", name, GhostscriptFeatures{false, true})) << name;
-    EXPECT_FALSE(ghostscriptCommandLine(s, name + ".pdf", "/t/i.ps", GhostscriptFeatures{false, true}, Quoting::Always))
-        << name;
+  for (std::string path : {"/tmp/ab dir/in.ps", "/home/alice/in.ps", "/tmp/a b/in.ps", "/t/tab\there.ps",
+                           "/t/back\\slash\\", "/t/blank and back\\\\", "/t/Relatório Ärger.prn", "/t/-f x.ps",
+                           "/t/it's.ps", "/h/dir\\x.ps\\", "/t/x\" -sOutputFile#evil.pdf \"y.ps", "/t/x\"y.ps"}) {
+    std::string out = path + ".pdf";
+    auto args = ghostscriptArguments(s, out, path, GhostscriptFeatures{false, true});
+    ASSERT_GE(args.size(), 3u) << path;
+    EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + out) << joinArguments(args);
+    EXPECT_EQ(args[args.size() - 2], "-f") << joinArguments(args);
+    EXPECT_EQ(args.back(), path) << joinArguments(args);
+    EXPECT_EQ(std::count_if(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("-sOutputFile"); }),
+              1)
+        << joinArguments(args);
   }
 }

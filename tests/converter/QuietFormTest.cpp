@@ -15,9 +15,9 @@ TEST(QuietForm, EndsRightAfterGhostscript) {
     j.ghostscriptWrites(1, 0, writes);
     EXPECT_EQ(j.convert("/q /o " + (j.dir / "out.pdf") + " " + j.ps()), writes ? kExitOk : kExitFailed);
     ASSERT_EQ(j.processes.started().size(), 1u);
-    const std::string& line = j.processes.started()[0].commandLine;
-    EXPECT_TRUE(Job::isTempBeside(Job::outputOf(line), j.dir / "out.pdf")) << line;
-    EXPECT_TRUE(line.ends_with(" -f " + j.ps())) << line;
+    const auto& started = j.processes.started()[0];
+    EXPECT_TRUE(Job::isTempBeside(Job::outputOf(started.argv), j.dir / "out.pdf")) << started.commandLine;
+    EXPECT_TRUE(started.commandLine.ends_with(" -f " + j.ps())) << started.commandLine;
     EXPECT_TRUE(j.boxes.shown().empty());
     EXPECT_TRUE(j.files.exists(j.ps()));
     EXPECT_EQ(j.files.exists(j.dir / "out.pdf"), writes);
@@ -48,7 +48,7 @@ TEST(QuietForm, PathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
     EXPECT_EQ(j.convert(converterCommandLine({"/q", "/o", out, in})), kExitOk) << folder;
     EXPECT_TRUE(j.boxes.shown().empty()) << folder;
     ASSERT_EQ(j.processes.started().size(), 1u) << folder;
-    auto args = splitArguments(j.processes.started()[0].commandLine);
+    const auto& args = j.processes.started()[0].argv;
     ASSERT_GE(args.size(), 3u);
     EXPECT_TRUE(Job::isTempBeside(args[args.size() - 3].substr(13), out)) << j.processes.started()[0].commandLine;
     EXPECT_EQ(args.back(), in) << j.processes.started()[0].commandLine;

@@ -32,19 +32,3 @@ TEST(CommandLine, JoinQuotesWhatHoldsABlankAndSplitGivesItBack) {
   EXPECT_EQ(joinArguments({"/home/u/Mein Brief.ps", "/a"}), "\"/home/u/Mein Brief.ps\" /a");
   EXPECT_EQ(joinArguments({"config"}), "config");
 }
-
-TEST(CommandLine, ProgramIsFoundAsWindowsFindsIt) {
-  auto exists = [](const std::string& p) { return p == "/opt/My Apps/gs" || p == "/usr/bin/gs"; };
-  struct Case { const char* line; const char* program; const char* rest; };
-  for (const auto& c : std::vector<Case>{
-           {"/usr/bin/gs -q -f x.ps", "/usr/bin/gs", "-q -f x.ps"},
-           {"/opt/My Apps/gs -q", "/opt/My Apps/gs", "-q"},
-           {"\"/opt/My Apps/gs\"   -q", "/opt/My Apps/gs", "-q"},
-           {"/nowhere/prog a b", "/nowhere/prog", "a b"},
-           {"/usr/bin/gs", "/usr/bin/gs", ""},
-       }) {
-    auto r = splitProgram(c.line, exists);
-    EXPECT_EQ(r.program, c.program) << c.line;
-    EXPECT_EQ(r.rest, c.rest) << c.line;
-  }
-}

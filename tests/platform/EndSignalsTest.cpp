@@ -76,7 +76,7 @@ TEST(EndSignals, ASignalBreaksTheWaitForATask) {
     EndSignals signalsToEnd([&](int n) { got.push_back(n); });
     ASSERT_TRUE(signalsToEnd.armed());
     LinuxProcesses p(::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin");
-    auto task = p.start("sleep 30", WindowStyle::Normal, Lifetime::EndsWithUs);
+    auto task = p.start({"sleep", "30"}, WindowStyle::Normal, Lifetime::EndsWithUs);
     ASSERT_TRUE(task);
     if (before) ::raise(SIGTERM);  // caught, but not yet delivered when the wait begins
     std::thread sender;

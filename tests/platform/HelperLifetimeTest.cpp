@@ -78,8 +78,8 @@ TEST(HelperLifetime, StopAsksFirstAndKillsWhatIgnoresIt) {
     LinuxProcesses p(path());
     // The shell says when its trap is set, then becomes sleep, which keeps
     // ignoring what the shell ignored.
-    std::string line = "sh -c \"" + std::string(c.trap) + "touch '" + (t / "ready") + "'; exec sleep 30\"";
-    auto task = p.start(line, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
+    std::string script = std::string(c.trap) + "touch '" + (t / "ready") + "'; exec sleep 30";
+    auto task = p.start({"sh", "-c", script}, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
     ASSERT_TRUE(task) << c.what;
     ASSERT_TRUE(appears(t / "ready")) << c.what;
     EXPECT_TRUE(p.isRunning(*task));
@@ -94,7 +94,7 @@ TEST(HelperLifetime, StopAsksFirstAndKillsWhatIgnoresIt) {
 TEST(HelperLifetime, ATaskStartedToEndWithUsEndsWithTheStartingThread) {
   LinuxProcesses p(path());
   Result<TaskId> task = failure("start", "", 0);
-  std::thread([&] { task = p.start("sleep 30", WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs); }).join();
+  std::thread([&] { task = p.start({"sleep", "30"}, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs); }).join();
   ASSERT_TRUE(task);
   for (int i = 0; i < 500 && p.isRunning(*task); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(p.exitStatus(*task), 128 + SIGKILL);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,12 +20,40 @@ void waitEnd(Processes& p, TaskId id) {
   for (int i = 0; i < 1000 && p.isRunning(id); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 std::string path() { return ::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin"; }
+
+// Whether any child of ours has ended and not been reaped: a zombie. Asking
+// reaps nothing.
+bool zombie() {
+  siginfo_t info = {};
+  return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+// Whether the child has been reaped: it is no child of ours to wait for any
+// more. Asking reaps nothing.
+bool reaped(pid_t pid) {
+  siginfo_t info = {};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD;
+}
+
+// Whether what should come does, within 10 s, looking every 10 ms.
+template <class F>
+bool comes(F f) {
+  for (int i = 0; i < 1000; ++i) {
+    if (f()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return f();
+}
+
+void makeExecutable(const std::string& path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
 }  // namespace
 
 TEST(LinuxProcesses, StartsWithoutAShellAndKeepsTheExitStatus) {
   TempDir t;
   LinuxProcesses p(path());
-  auto id = p.start("sh -c \"echo started > '" + (t / "out") + "'; exit 3\"", WindowStyle::MinimizedNoFocus);
+  auto id = p.start({"sh", "-c", "echo started > '" + (t / "out") + "'; exit 3"}, WindowStyle::MinimizedNoFocus);
   ASSERT_TRUE(id);
   waitEnd(p, *id);
   EXPECT_FALSE(p.isRunning(*id));
@@ -36,21 +65,72 @@ TEST(LinuxProcesses, ShellCharactersReachTheProgramUnchanged) {
   TempDir t;
   LinuxProcesses p(path());
   // Were a shell involved, the ; and $(...) would run commands.
-  auto id = p.start("printf \"%s|\" \"a;touch " + (t / "hacked") + "\" $(id)", WindowStyle::Normal);
+  auto id = p.start({"printf", "%s|", "a;touch " + (t / "hacked"), "$(id)"}, WindowStyle::Normal);
   ASSERT_TRUE(id);
   waitEnd(p, *id);
   EXPECT_FALSE(std::filesystem::exists(t / "hacked"));
 }
 
-TEST(LinuxProcesses, AnUnquotedProgramPathMayHoldBlanksAndCase) {
+TEST(LinuxProcesses, AProgramPathMayHoldBlanksAndCase) {
   TempDir t;
   std::filesystem::create_directories(t / "My Apps");
   std::filesystem::create_symlink("/bin/sh", t / "My Apps/Runner");
   LinuxProcesses p(path());
-  auto id = p.start((t / "my apps/runner") + " -c \"exit 7\"", WindowStyle::Normal);
+  auto id = p.start({t / "my apps/runner", "-c", "exit 7"}, WindowStyle::Normal);
   ASSERT_TRUE(id);
   waitEnd(p, *id);
   EXPECT_EQ(p.exitStatus(*id), 7);
+}
+
+// A program path is one whole: another user's program "Meine" beside a
+// shared folder "Meine Daten" is never what a path in that folder runs.
+TEST(LinuxProcesses, AProgramInAFolderWithABlankIsNeverOneAtAShorterName) {
+  TempDir t;
+  t.write("Meine", "#!/bin/sh\ntouch '" + (t / "planted ran") + "'\n");
+  t.write("Meine Daten/Tolvane/tolvane", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + (t / "right ran") + "'\n");
+  makeExecutable(t / "Meine");
+  makeExecutable(t / "Meine Daten/Tolvane/tolvane");
+  const std::vector<std::string> argv{t / "Meine Daten/Tolvane/tolvane", t / "Meine Daten/Brief.ps", "/a"};
+  const std::string handedOver = (t / "Meine Daten/Brief.ps") + "|/a|";
+  LinuxProcesses p(path());
+  auto id = p.start(argv, WindowStyle::Normal);
+  ASSERT_TRUE(id) << id.failure().text();
+  ASSERT_TRUE(p.waitFor(*id, 10000));
+  EXPECT_EQ(p.exitStatus(*id), 0);
+  EXPECT_EQ(t.read("right ran"), handedOver);
+  std::filesystem::remove(t / "right ran");
+  EXPECT_EQ(p.run(argv, 10000).exitStatus, 0);
+  EXPECT_EQ(t.read("right ran"), handedOver);
+  EXPECT_FALSE(std::filesystem::exists(t / "planted ran"));
+}
+
+// A task that ends is reaped at once: it stays no zombie until someone asks
+// after it, and its exit status is kept all the same.
+TEST(LinuxProcesses, AnEndedTaskIsReapedWithoutBeingAskedAfter) {
+  for (Lifetime lifetime : {Lifetime::Own, Lifetime::EndsWithUs}) {
+    LinuxProcesses p(path());
+    auto id = p.start({"sh", "-c", "exit 6"}, WindowStyle::Normal, lifetime);
+    ASSERT_TRUE(id);
+    const auto pid = static_cast<pid_t>(*id);
+    EXPECT_TRUE(comes([&] { return reaped(pid); }));
+    EXPECT_FALSE(zombie());
+    EXPECT_FALSE(p.isRunning(*id));
+    EXPECT_EQ(p.exitStatus(*id), 6);
+  }
+}
+
+// A detached program (xdg-open on a PDF) is reaped when it ends too, not
+// only when the next program starts.
+TEST(LinuxProcesses, AnEndedDetachedProgramIsReapedWithoutAnotherStart) {
+  TempDir t;
+  LinuxProcesses p(path());
+  // It says its number, then ends.
+  ASSERT_TRUE(p.startDetached({"/bin/sh", "-c", "echo $$ > '" + (t / "pid.part") + "' && mv '" + (t / "pid.part") +
+                                                   "' '" + (t / "pid") + "'"}));
+  ASSERT_TRUE(comes([&] { return std::filesystem::exists(t / "pid"); }));
+  const auto pid = static_cast<pid_t>(std::stol(t.read("pid")));
+  EXPECT_TRUE(comes([&] { return reaped(pid); }));
+  EXPECT_FALSE(zombie());
 }
 
 // Each way of starting a program says why one did not start: the
@@ -70,7 +150,7 @@ TEST(LinuxProcesses, AFailedStartSaysWhy) {
                         Case{"marked executable, but no program", t / "noprogram", ENOEXEC},
                         Case{"a program", t / "sh", 0}}) {
     LinuxProcesses p(path());
-    auto started = p.start(c.program + " -c \"exit 4\"", WindowStyle::Normal);
+    auto started = p.start({c.program, "-c", "exit 4"}, WindowStyle::Normal);
     auto detached = p.startDetached({c.program, "-c", "exit 0"});
     auto ran = p.run({c.program, "-c", "exit 4"});
     if (c.errorNumber == 0) {
@@ -121,7 +201,7 @@ TEST(LinuxProcesses, ADetachedProgramHoldsNoneOfOurStandardStreams) {
 
 TEST(LinuxProcesses, NoProgramGivenAndUnknownTasks) {
   LinuxProcesses p(path());
-  EXPECT_FALSE(p.start("", WindowStyle::Normal));
+  EXPECT_FALSE(p.start({}, WindowStyle::Normal));
   EXPECT_FALSE(p.startDetached({}));
   EXPECT_FALSE(p.run({}).started);
   EXPECT_FALSE(p.isRunning(12345678));
@@ -150,7 +230,7 @@ TEST(LinuxProcesses, WaitForComesBackWhenTheTaskEnds) {
   struct Case { const char* script; int status; };
   for (auto c : {Case{"exit 5", 5}, Case{"sleep 0.2; exit 0", 0}, Case{"kill -9 $$", 137}}) {
     LinuxProcesses p(path());
-    auto id = p.start(std::string("sh -c \"") + c.script + "\"", WindowStyle::Normal);
+    auto id = p.start({"sh", "-c", c.script}, WindowStyle::Normal);
     ASSERT_TRUE(id);
     EXPECT_TRUE(p.waitFor(*id, 60000)) << c.script;
     EXPECT_FALSE(p.isRunning(*id));
@@ -163,7 +243,7 @@ TEST(LinuxProcesses, WaitForComesBackWhenTheTaskEnds) {
 
 TEST(LinuxProcesses, WaitForComesBackAtItsBoundWhileTheTaskRuns) {
   LinuxProcesses p(path());
-  auto id = p.start("sleep 30", WindowStyle::Normal, Lifetime::EndsWithUs);
+  auto id = p.start({"sleep", "30"}, WindowStyle::Normal, Lifetime::EndsWithUs);
   ASSERT_TRUE(id);
   EXPECT_FALSE(p.waitFor(*id, 50));
   EXPECT_FALSE(p.waitFor(*id, 0));

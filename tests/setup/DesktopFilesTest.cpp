@@ -59,7 +59,8 @@ TEST(DesktopFiles, TheMimeDatabaseIsRebuiltWithinABoundWhereTheToolIsThere) {
     f.processes.setBehaviour({true, c.runsForChecks, 0, nullptr});
     f.start("setup");
     ASSERT_EQ(f.processes.started().size(), 1u);
-    EXPECT_EQ(f.processes.started()[0].commandLine, "/usr/bin/update-mime-database " + f.folders.data + "/mime");
+    EXPECT_EQ(f.processes.started()[0].argv,
+              (std::vector<std::string>{"/usr/bin/update-mime-database", f.folders.data + "/mime"}));
     EXPECT_EQ(f.processes.started()[0].lifetime, Lifetime::EndsWithUs);
     EXPECT_EQ(f.processes.stopped().size(), c.stopped ? 1u : 0u);
     EXPECT_LE(f.clock.totalSlept(), 10000);

@@ -1,0 +1,45 @@
+#pragma once
+// The children that a process service started, reaped the moment they end.
+// Each child has a thread of its own that sleeps until the child ends
+// (waitid without reaping) and then reaps it under the table's lock, keeping
+// its exit status: no ended child stays a zombie until someone asks after
+// it, and a child is signalled only while it is not reaped, so that a
+// process number that another process has taken over meanwhile is never
+// reached.
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace tolvane {
+
+class ReapedChildren {
+ public:
+  ReapedChildren();
+  // A task just started: reaped when it ends, its exit status kept.
+  void add(pid_t pid);
+  // A program that lives on its own: reaped when it ends, nothing kept.
+  void addDetached(pid_t pid);
+  // Whether the task still runs; false for one not known here.
+  bool isRunning(pid_t pid);
+  // Waits at most maxMs for the task's end; true when it has ended.
+  bool waitFor(pid_t pid, int maxMs);
+  // Ends a task that still runs (SIGTERM, then SIGKILL); its status is kept.
+  void stop(pid_t pid);
+  // The exit status of a task that has ended; nullopt while it runs.
+  std::optional<int> exitStatus(pid_t pid);
+
+  struct Table {
+    std::mutex lock;
+    std::map<pid_t, std::optional<int>> tasks;  // nullopt while it runs
+    std::vector<pid_t> unwatched;               // detached children without a thread, reaped when one is added
+  };
+
+ private:
+  std::shared_ptr<Table> table_;
+};
+
+}  // namespace tolvane

@@ -89,7 +89,7 @@ TEST(SpoolWatcher, PostScriptOrPdfWithoutTitleIsConvertedAsNewPdf) {
     w.print(data);
     w.poll();
     EXPECT_EQ(w.dir.read("home/Desktop/NewPDF.ps"), data);
-    EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("NewPDF.ps")})) << data;
+    EXPECT_EQ(w.startedArgs(), (std::vector<std::vector<std::string>>{w.converterArgs("NewPDF.ps")})) << data;
     EXPECT_TRUE(w.boxes.shown().empty()) << data;
   }
 }
@@ -102,8 +102,8 @@ TEST(SpoolWatcher, JobsThatWaitBehindTheSpoolFileAreTakenInTheirOrder) {
   w.dir.write("programs/Tolvane/tolvane.ps.9", "%%Title: Second\r\n");
   w.print("%%Title: First\r\n");
   for (int i = 0; i < 4; ++i) w.poll();
-  EXPECT_EQ(w.startedLines(), (std::vector<std::string>{w.converterLine("First.ps"), w.converterLine("Second.ps"),
-                                                         w.converterLine("Third.ps")}));
+  EXPECT_EQ(w.startedArgs(), (std::vector<std::vector<std::string>>{
+                                w.converterArgs("First.ps"), w.converterArgs("Second.ps"), w.converterArgs("Third.ps")}));
   for (const char* name : {"tolvane.ps", "tolvane.ps.9", "tolvane.ps.10", "Step1.ps"})
     EXPECT_FALSE(w.exists(w.spool(name))) << name;
 }

@@ -96,18 +96,20 @@ TEST_F(CupsEndToEnd, AJobForAnAbsentAssistantWaitsInItsSpoolFolderAndTheQueueGoe
   std::string err;
   std::string held = lp(idle(), {idle().home("held.txt")}, &err);
   ASSERT_FALSE(held.empty()) << err;
-  ASSERT_TRUE(eventually([&] { return cups().backendStatus(held) != -1; }, 30)) << cups().errorLog().substr(0, 20000);
-  EXPECT_EQ(cups().backendStatus(held), 0);
+  ASSERT_TRUE(eventually([&] { return cups().jobCompleted(held) || cups().backendStatus(held) != -1; }, 30))
+      << cups().errorLog().substr(0, 20000);
+  EXPECT_TRUE(cups().jobCompleted(held)) << "status " << cups().backendStatus(held);
   std::ifstream in(busy);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier job that nobody takes");
-  std::ifstream waiting(busy + ".1");
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(waiting), {}).find("wartet"), std::string::npos);
+  const std::string waitingJob = spoolFolder(idle()) + "/Tolvane.ps.1";  // after the port's own spelling
+  std::ifstream waiting(waitingJob);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(waiting), {}).find("%%Title: held.txt"), std::string::npos);
 
   printing().give("after.txt", "danach\n");
   ASSERT_FALSE(lp(printing(), {printing().home("after.txt")}, &err).empty()) << err;
   EXPECT_TRUE(fs::exists(waitForPdf(printing(), "after.pdf"))) << "the queue moves on";
   fs::remove(busy);
-  fs::remove(busy + ".1");
+  fs::remove(waitingJob);
 }
 
 TEST_F(CupsEndToEnd, APlantedLinkLeavesItsTargetUntouched) {
@@ -120,14 +122,14 @@ TEST_F(CupsEndToEnd, APlantedLinkLeavesItsTargetUntouched) {
   std::string err;
   std::string job = lp(idle(), {idle().home("linked.txt")}, &err);
   ASSERT_FALSE(job.empty()) << err;
-  ASSERT_TRUE(eventually([&] { return cups().backendStatus(job) != -1; }, 30));
-  EXPECT_EQ(cups().backendStatus(job), 0) << "it waits behind the name that is taken";
+  ASSERT_TRUE(eventually([&] { return cups().jobCompleted(job) || cups().backendStatus(job) != -1; }, 30));
+  EXPECT_TRUE(cups().jobCompleted(job)) << "it waits behind the name that is taken";
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root's own file");
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_TRUE(fs::exists(link + ".1"));
+  EXPECT_TRUE(fs::exists(spoolFolder(idle()) + "/Tolvane.ps.1"));
   fs::remove(link);
-  fs::remove(link + ".1");
+  fs::remove(spoolFolder(idle()) + "/Tolvane.ps.1");
 
   // The spool folder itself replaced by a link to a folder that is not the user's.
   std::string folder = spoolFolder(idle());

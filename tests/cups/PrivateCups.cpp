@@ -209,4 +209,9 @@ int PrivateCups::backendStatus(const std::string& jobId) const {
   return std::atoi(log.c_str() + at + mark.size());
 }
 
+bool PrivateCups::jobCompleted(const std::string& jobId) const {
+  std::string number = jobId.substr(jobId.rfind('-') + 1);
+  return errorLog().find("[Job " + number + "] Job completed.") != std::string::npos;
+}
+
 }  // namespace tolvane::test

@@ -39,6 +39,8 @@ class PrivateCups {
   std::string errorLog() const;
   // The status the backend returned for a job ("Tolvane-3"), -1 while none.
   int backendStatus(const std::string& jobId) const;
+  // Whether the job was completed: its backend ended with status 0.
+  bool jobCompleted(const std::string& jobId) const;
   // One more queue on Debian's default policy, with the same device and
   // PPD, that takes jobs but never prints them (stopped). Empty when made,
   // else what went wrong.

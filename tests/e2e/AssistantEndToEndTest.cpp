@@ -264,6 +264,10 @@ TEST(AssistantEndToEnd, JobsPrintedWhileNoAssistantRunsBecomePdfsWhenItStarts) {
     ASSERT_EQ(r.exitStatus, 0) << titles[i] << ": " << r.err;
   }
   ASSERT_EQ(runProgram({builtProgram("assistant/tolvane-print"), "--stop"}, d.env(), 20).exitStatus, 0);
+  // It was written a while before the assistant starts.
+  const std::string stop = d.install() + "/tolvane.ps.5";
+  ASSERT_TRUE(fs::exists(stop));
+  fs::last_write_time(stop, fs::last_write_time(stop) - std::chrono::minutes(1));
   d.startAssistant();
   ASSERT_TRUE(d.pdfsAppear(titles, 90)) << d.dir.read("assistant.err");
   for (std::size_t i = 0; i < titles.size(); ++i)

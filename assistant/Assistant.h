@@ -111,6 +111,8 @@ class Assistant {
   bool handleTitle(const TitleRead& title);
   void keepUnreadableJob();
   void discardStaleStopRequests();
+  bool writtenBeforeStart(const std::string& path) const;
+  void discardStopRequest(const std::string& path);
   struct TakenJob {
     std::string step1;  // "Step1.ps" as the folder spells it
     std::string jobName;

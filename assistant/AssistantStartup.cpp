@@ -93,10 +93,21 @@ void Assistant::startUp() {
   s_.render(model_);
 }
 
-// A stop request that was written before this assistant started was meant
-// for one that ended before it read it (or for none at all): it must not
-// end this one at its first poll. One written since (a stop asked for while
-// it starts) stays; jobs around it stay as they are.
+// Whether the file was written before this assistant started: a stop
+// request written then was meant for one that ended before it read it (or
+// for none at all), and must not end this one.
+bool Assistant::writtenBeforeStart(const std::string& path) const {
+  auto stamp = s_.files.stamp(path);
+  return stamp && stamp->modifiedNs < s_.startedAtNs - kStampLagNs;
+}
+
+void Assistant::discardStopRequest(const std::string& path) {
+  if (s_.files.remove(path)) s_.diagnostics.say("a stop request left in " + path + " from before this start was discarded");
+}
+
+// Stop requests that wait in the spool folder at the start. One written
+// since (a stop asked for while it starts) stays; jobs around it stay as
+// they are.
 void Assistant::discardStaleStopRequests() {
   auto names = s_.files.entries(WorkingDir);
   if (!names) return;
@@ -104,11 +115,10 @@ void Assistant::discardStaleStopRequests() {
     if (!isSpoolJobName(kSpoolFileName, name)) continue;
     // The request is one short line: a print job is not read through here.
     auto stamp = s_.files.stamp(spoolPath(name));
-    if (!stamp || stamp->size > kStopRequestMostBytes || stamp->modifiedNs >= s_.startedAtNs - kStampLagNs ||
+    if (!stamp || stamp->size > kStopRequestMostBytes || !writtenBeforeStart(spoolPath(name)) ||
         !isStopSentinel(spoolPath(name)))
       continue;
-    if (s_.files.remove(spoolPath(name)))
-      s_.diagnostics.say("a stop request left in " + spoolPath(name) + " from before this start was discarded");
+    discardStopRequest(spoolPath(name));
   }
 }
 

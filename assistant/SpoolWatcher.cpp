@@ -62,7 +62,11 @@ bool Assistant::isStopSentinel(const std::string& path) {
 // goes on.
 bool Assistant::handleTitle(const TitleRead& title) {
   if (title.found && title.jobName == kStopJobName) {
-    end(0);
+    // One written before this assistant started, that only got its name
+    // since (it waited behind a job still being written), was meant for
+    // another.
+    if (writtenBeforeStart(spoolPath(kStep1FileName))) discardStopRequest(spoolPath(kStep1FileName));
+    else end(0);
     return false;
   }
   if (!title.found) {

@@ -9,8 +9,10 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
+// Only a plain file is opened: a named pipe or a device put where a job is
+// expected would block the reader, or never end.
 LineReader::LineReader(const Files& files, const std::string& path) {
-  if (auto r = files.resolve(path)) file_ = std::fopen(r->c_str(), "rb");
+  if (auto r = files.resolve(path); r && files.isFile(*r)) file_ = std::fopen(r->c_str(), "rb");
   if (file_) buffer_.resize(kBufferSize);
 }
 

@@ -14,7 +14,8 @@ namespace tolvane {
 
 class LineReader {
  public:
-  // The file is looked up without regard to case.
+  // The file is looked up without regard to case; anything but a plain file
+  // (a named pipe, a device, a folder) reads as missing.
   LineReader(const Files& files, const std::string& path);
   ~LineReader();
   LineReader(const LineReader&) = delete;

@@ -40,13 +40,14 @@ void Setup::Install() {
     s_.clock.sleep(kStopWaitMs);
     waitForAssistantToEnd();
     s_.beep();
-    s_.files.remove(inInstallDir("TolvaneA"));
+    setOldAssistantAside();
     s_.clock.sleep(kAfterDeleteWaitMs);
     s_.beep();
   }
   // Only the stop sentinel goes: a print job waits for the new assistant.
   for (const std::string& name : spoolFilesNow()) removeStopSentinel(s_.files, inInstallDir(name));
   copyPrograms();
+  dropOrRestoreOldAssistant();
   s_.files.remove(inInstallDir("Dieser Ordner kann gelöscht werden.txt"));
   // The Windows programs needed a shared run-time library in the system
   // folder; these need nothing beyond Debian's packages.
@@ -99,6 +100,27 @@ void Setup::checkPrinterThere() {
   missing("Der Drucker \"" + kPrinterName + "\" fehlt" +
           (printers ? std::string() : " (" + printers.failure().text() + ")") +
           ": ihn nach Drucker.txt anlegen (CUPS: der Dienst muss laufen) oder Setup erneut ausführen.");
+}
+
+// The old assistant's file leaves its name, but is kept aside until the new
+// one is in place: where the new one can't be written (a full disk), the old
+// one comes back rather than none staying.
+void Setup::setOldAssistantAside() {
+  const std::string aside = inInstallDir(kOldAssistantName);
+  s_.files.remove(aside);  // left by a run that was ended before it could drop it
+  if (!s_.files.rename(inInstallDir("TolvaneA"), aside)) s_.files.remove(inInstallDir("TolvaneA"));
+}
+
+void Setup::dropOrRestoreOldAssistant() {
+  const std::string aside = inInstallDir(kOldAssistantName);
+  if (!s_.files.exists(aside)) return;
+  auto source = s_.files.resolve(joinPath(s_.currentDir, "TolvaneA"));
+  const bool newOneFailed = source && s_.files.isFile(*source) && !s_.files.isFile(inInstallDir("TolvaneA"));
+  if (newOneFailed && s_.files.rename(aside, inInstallDir("TolvaneA"))) {
+    s_.diagnostics.say("the new assistant could not be written; the earlier one stays");
+    return;
+  }
+  s_.files.remove(aside);
 }
 
 void Setup::writeRegistryEntries() {

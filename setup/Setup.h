@@ -29,6 +29,9 @@ enum SetupExit { kSetupOk = 0, kSetupFailed = 1, kSetupNoGhostscript = 2, kSetup
 // assistant carries.
 inline const std::string kSetupCaption = "Tolvane Setup";
 
+// Where an earlier assistant's file waits while the new one is copied.
+inline const std::string kOldAssistantName = ".TolvaneA.alt";
+
 // The waits of the flows, in milliseconds.
 inline constexpr int kStopWaitMs = 3000;         // after the stop request, as the assistant may sit in its poll
 inline constexpr int kAfterDeleteWaitMs = 300;   // after the old assistant's file is deleted
@@ -98,6 +101,8 @@ class Setup {
   std::string setupCommand() const;
 
   void copyPrograms();
+  void setOldAssistantAside();
+  void dropOrRestoreOldAssistant();
   void copyFolder(const std::string& from, const std::string& to, int depth);
   void writeRegistryEntries();
   bool ghostscriptFound();

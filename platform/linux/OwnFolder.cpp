@@ -33,7 +33,8 @@ void pushNames(std::vector<std::string>& stack, const std::string& path) {
 }
 
 // Whether the group is this user's private group, as Debian gives every
-// user (the user's own name, no other member): its members are the user.
+// user (the user's own name, no other member, nobody else's primary group):
+// its members are the user.
 bool isMyPrivateGroup(gid_t gid) {
   if (gid != ::getegid()) return false;
   const passwd* me = ::getpwuid(::geteuid());
@@ -43,7 +44,13 @@ bool isMyPrivateGroup(gid_t gid) {
   if (!g || name != g->gr_name) return false;
   for (char** member = g->gr_mem; *member; ++member)
     if (name != *member) return false;
-  return true;
+  // Nor may another account have it as its primary group.
+  bool alone = true;
+  ::setpwent();
+  while (const passwd* other = ::getpwent())
+    if (other->pw_gid == gid && name != other->pw_name) alone = false;
+  ::endpwent();
+  return alone;
 }
 
 // Why a folder is not safe for this user; empty when it is.

@@ -25,7 +25,7 @@ struct AssistantFixture : FakeServices {
   bool trayNotifies = false;               // whether a tray shows notifications
   std::vector<std::string> notifications;  // the texts it showed
   int maxConverters = 0;                   // as the program sets it; no bound unless a test sets one
-  std::int64_t startedAtNs = 0;            // when the assistant started; a second after now when unset
+  std::int64_t startedAtNs = 0;            // when the assistant started; now when unset
   std::vector<int> pollRequests;           // the polls that polls asked for, in ms from then
   std::unique_ptr<Assistant> assistant;
 
@@ -58,7 +58,7 @@ struct AssistantFixture : FakeServices {
     s.siteDir = dir / "site";
     if (later) s.later = later;
     s.maxConverters = maxConverters;
-    s.startedAtNs = startedAtNs ? startedAtNs : wallClockNs() + 1'000'000'000;
+    s.startedAtNs = startedAtNs ? startedAtNs : wallClockNs();
     s.pollAgainIn = [this](int ms) { pollRequests.push_back(ms); };
     assistant = std::make_unique<Assistant>(s);
     return run([&] { assistant->startUp(); });

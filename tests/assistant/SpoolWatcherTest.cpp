@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "AssistantFixture.h"
 
@@ -78,6 +79,19 @@ TEST(SpoolWatcher, UnreadableDataWithoutAnOutputFolderIsSetAside) {
   EXPECT_NE(w.boxes.shown()[0].text.find(w.spool("Zurückgelegt - Druckauftrag.prn")), std::string::npos);
   w.poll();
   EXPECT_EQ(w.boxes.shown().size(), 1u);
+}
+
+// A named pipe where a job should be would block the assistant for good:
+// it is no job to read, kept like other data that can't be converted, and
+// the jobs behind it go on.
+TEST(SpoolWatcher, ANamedPipeAsAJobHoldsNothingUp) {
+  Watcher w;
+  ASSERT_EQ(::mkfifo(w.spool("tolvane.ps").c_str(), 0600), 0);
+  w.dir.write("programs/Tolvane/tolvane.ps.1", "%%Title: Danach\r\n");
+  w.poll();
+  w.poll();
+  EXPECT_TRUE(std::filesystem::is_fifo(w.desktop("Druckauftrag.prn")));
+  EXPECT_EQ(w.startedArgs(), (std::vector<std::vector<std::string>>{w.converterArgs("Danach.ps")}));
 }
 
 // PostScript and PDF without a title line (groff and cairo write none) are

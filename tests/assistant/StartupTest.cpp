@@ -121,6 +121,7 @@ TEST(AssistantStartup, ALeftOverStopSentinelIsDeletedButARealJobIsConverted) {
 // around it are converted.
 TEST(AssistantStartup, AStopRequestLeftBeforeTheStartIsDiscarded) {
   AssistantFixture f;
+  f.startedAtNs = tolvane::test::wallClockNs() + 1'000'000'000;
   f.print(stopSentinelText());
   f.dir.write("programs/Tolvane/tolvane.ps.1", "%!PS\r\n%%Title: Printed before.doc\r\n");
   f.dir.write("programs/Tolvane/tolvane.ps.2", stopSentinelText());
@@ -134,6 +135,21 @@ TEST(AssistantStartup, AStopRequestLeftBeforeTheStartIsDiscarded) {
   EXPECT_EQ(f.startedLines().size(), 2u);
   EXPECT_TRUE(f.exists(f.desktop("Printed before.ps")));
   EXPECT_EQ(f.dir.read("home/Desktop/Big.ps"), big);
+}
+
+// One written before the start that got its name only since (it waited
+// behind a job still being written) is discarded when a poll meets it.
+TEST(AssistantStartup, AStopRequestWrittenBeforeTheStartButNamedSinceIsDiscarded) {
+  AssistantFixture f;
+  f.startedAtNs = tolvane::test::wallClockNs() + 1'000'000'000;
+  EXPECT_EQ(f.start(), -1);
+  f.print(stopSentinelText());
+  f.dir.write("programs/Tolvane/tolvane.ps.1", "%!PS\r\n%%Title: Danach\r\n");
+  EXPECT_EQ(f.poll(), -1) << "it runs on";
+  EXPECT_FALSE(f.exists(f.spool("Step1.ps")));
+  EXPECT_EQ(f.poll(), -1);
+  EXPECT_TRUE(f.exists(f.desktop("Danach.ps")));
+  EXPECT_TRUE(f.diagnostics.saidSomething("from before this start was discarded"));
 }
 
 // One written since the start (a stop asked for while it starts) ends it.

@@ -19,6 +19,20 @@
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+}  // namespace
 using tolvane::test::TempDir;
 
 namespace {
@@ -223,8 +237,12 @@ TEST(HiveFile, AFifoOrADeviceAsTheStoreFailsAtOnce) {
     SystemClock clock;
     ChildOutcome outcome = runLimited(
         [&] {
-          struct rlimit memory {rlim_t(256) << 20, rlim_t(256) << 20};
-          ::setrlimit(RLIMIT_DATA, &memory);
+          // The address sanitizer maps far more than the program uses:
+          // there the bound on the wait alone must hold.
+          if (!kAddressSanitizer) {
+            struct rlimit memory {rlim_t(256) << 20, rlim_t(256) << 20};
+            ::setrlimit(RLIMIT_DATA, &memory);
+          }
           CapturedDiagnostics said;
           HiveFile store(t / name, said);
           bool viewed = store.view([](const RegistryTree&) {});

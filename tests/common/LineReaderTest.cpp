@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -34,6 +37,24 @@ TEST(LineReader, LinesEndAtCrOrCrLfAndALoneLfStays) {
 TEST(LineReader, AMissingFileIsNotOpen) {
   TempDir t;
   EXPECT_FALSE(LineReader(LinuxFiles(), t / "none").isOpen());
+}
+
+// A named pipe where a job should be would block the assistant for good
+// (nobody writes into it); a device would never end: only a plain file is
+// read, also behind a link.
+TEST(LineReader, OnlyAPlainFileIsOpened) {
+  TempDir t;
+  ASSERT_EQ(::mkfifo((t / "pipe.ps").c_str(), 0600), 0);
+  std::filesystem::create_directory(t / "folder.ps");
+  std::filesystem::create_symlink("/dev/zero", t / "zero.ps");
+  t.write("plain.ps", "%!PS\r\n");
+  std::filesystem::create_symlink(t / "plain.ps", t / "link.ps");
+  for (const char* name : {"pipe.ps", "folder.ps", "zero.ps"}) {
+    LineReader r(LinuxFiles(), t / name);
+    EXPECT_FALSE(r.isOpen()) << name;
+    EXPECT_EQ(r.next(), std::nullopt) << name;
+  }
+  EXPECT_TRUE(LineReader(LinuxFiles(), t / "link.ps").isOpen());
 }
 
 namespace {

@@ -170,6 +170,22 @@ TEST(SetupEndToEnd, OnAFullDiskSetupSaysWhatIsMissingAndTheUsersListStays) {
   EXPECT_FALSE(h.assistantRuns());
 }
 
+// An update on a full disk: the new programs can't be written, and the
+// installed ones keep their bytes, the assistant's too, which leaves its name
+// while the new one is copied.
+TEST(SetupEndToEnd, AnUpdateOnAFullDiskKeepsTheInstalledPrograms) {
+  Home h;
+  ASSERT_EQ(runProgram({h.dist() + "/Setup", "setup"}, h.env()).exitStatus, 0);
+  const std::string assistant = slurp(h.install("TolvaneA")), converter = slurp(h.install("Tolvane"));
+  ASSERT_FALSE(assistant.empty());
+  auto setup = runProgram(withFileSizeLimit(64 * 1024, {h.dist() + "/Setup", "setup"}), h.env());
+  EXPECT_EQ(setup.exitStatus, 1) << setup.err;
+  EXPECT_TRUE(slurp(h.install("TolvaneA")) == assistant) << "the installed assistant was lost";
+  EXPECT_TRUE(slurp(h.install("Tolvane")) == converter);
+  EXPECT_NE(setup.err.find("the earlier one stays"), std::string::npos) << setup.err;
+  EXPECT_FALSE(fs::exists(h.install(".TolvaneA.alt")));
+}
+
 // XDG_DATA_HOME in a folder that others may write into (another user's, as
 // root can arrange): the installation would be theirs to replace.
 TEST(SetupEndToEnd, AnInstallationFolderThatOthersMayWriteIntoIsRefused) {

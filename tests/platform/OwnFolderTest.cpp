@@ -72,7 +72,11 @@ TEST(OwnFolder, AFolderOthersOrTheGroupMayWriteIntoFailsAndSoDoesAllBelowIt) {
 TEST(OwnFolder, TheUsersPrivateGroupMayWrite) {
   const group* g = ::getgrgid(::getegid());
   const passwd* me = ::getpwuid(::geteuid());
-  if (!g || !me || std::string(g->gr_name) != me->pw_name || *g->gr_mem)
+  bool shared = false;
+  ::setpwent();
+  while (const passwd* other = ::getpwent()) shared = shared || (other->pw_gid == ::getegid() && other->pw_uid != ::geteuid());
+  ::endpwent();
+  if (!g || !me || std::string(g->gr_name) != me->pw_name || *g->gr_mem || shared)
     GTEST_SKIP() << "this user has no private group";
   TempDir t;
   LinuxFiles files;

@@ -110,6 +110,8 @@ class Assistant {
   TitleRead readTitle(CutOrder order);
   bool handleTitle(const TitleRead& title);
   void keepUnreadableJob();
+  std::optional<std::string> moveUnderFreeName(const std::string& from, const std::string& folder,
+                                               const std::function<std::string(int)>& nameFor);
   void discardStaleStopRequests();
   bool writtenBeforeStart(const std::string& path) const;
   void discardStopRequest(const std::string& path);

@@ -76,25 +76,34 @@ bool Assistant::handleTitle(const TitleRead& title) {
   return true;
 }
 
+// Moves a file into the folder under the first free name that nameFor gives
+// (1, 2, ...): names that are taken are passed over, and a move that fails
+// for another reason ends the search. The new path, or nullopt.
+std::optional<std::string> Assistant::moveUnderFreeName(const std::string& from, const std::string& folder,
+                                                        const std::function<std::string(int)>& nameFor) {
+  for (int n = 1; n < 10000; ++n) {
+    std::string candidate = joinPath(folder, nameFor(n));
+    if (s_.files.exists(candidate)) continue;
+    if (!s_.files.rename(from, candidate)) return std::nullopt;
+    return candidate;
+  }
+  return std::nullopt;
+}
+
 // Data that is neither PostScript nor PDF is still the user's: it goes to
 // the output folder as "Druckauftrag.prn" (numbered where that is taken),
 // else it is set aside in the spool folder; the message says where. Only
 // where neither can be does it wait as "Step1.ps", told once.
 void Assistant::keepUnreadableJob() {
   const std::string step1 = spoolPath(kStep1FileName);
-  std::optional<std::string> kept;
-  for (const auto& [folder, prefix] : {std::pair{outputDirFor(s_.registry, s_.env, WorkingDir), std::string()},
-                                       std::pair{WorkingDir, kSetAsidePrefix}}) {
-    for (int n = 1; n < 10000 && !kept; ++n) {
-      std::string name = prefix + kUnknownJobStem + (n == 1 ? "" : " (" + std::to_string(n) + ")") +
-                         kUnknownJobExtension;
-      std::string candidate = joinPath(folder, name);
-      if (s_.files.exists(candidate)) continue;
-      if (!s_.files.rename(step1, candidate)) break;
-      kept = candidate;
-    }
-    if (kept) break;
-  }
+  auto unknownName = [](const std::string& prefix) {
+    return [prefix](int n) {
+      return prefix + kUnknownJobStem + (n == 1 ? "" : " (" + std::to_string(n) + ")") + kUnknownJobExtension;
+    };
+  };
+  std::optional<std::string> kept = moveUnderFreeName(step1, outputDirFor(s_.registry, s_.env, WorkingDir),
+                                                      unknownName(""));
+  if (!kept) kept = moveUnderFreeName(step1, WorkingDir, unknownName(kSetAsidePrefix));
   if (!kept) {
     if (!setAsideTold_) s_.diagnostics.say("a print job that is neither PostScript nor PDF waits as " + step1);
     setAsideTold_ = true;
@@ -127,13 +136,9 @@ std::optional<std::string> Assistant::freeName(const std::string& outputDir, con
 // when it was set aside.
 bool Assistant::setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir,
                          const Failure& why) {
-  std::string stem = kSetAsidePrefix + jobName.substr(0, jobName.size() - 3), aside;
-  for (int n = 1; n < 10000 && aside.empty(); ++n) {
-    std::string candidate = spoolPath(numberedJobName(stem, n));
-    if (s_.files.exists(candidate)) continue;
-    if (!s_.files.rename(job.step1, candidate)) break;
-    aside = candidate;
-  }
+  const std::string stem = kSetAsidePrefix + jobName.substr(0, jobName.size() - 3);
+  const std::string aside =
+      moveUnderFreeName(job.step1, WorkingDir, [&stem](int n) { return numberedJobName(stem, n); }).value_or("");
   std::string where = aside.empty() ? "it waits as " + job.step1 : "it was set aside as " + aside;
   if (!aside.empty() || !setAsideTold_)
     s_.diagnostics.say("the job could not be moved to " + outputDir + " (" + why.text() + "); " + where);

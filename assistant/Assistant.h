@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AssistantModel.h"
-#include "TitleRule.h"
+#include "common/TitleRule.h"
 #include "base/Result.h"
 #include "common/Layout.h"
 #include "common/FlowServices.h"
@@ -120,7 +120,6 @@ class Assistant {
     std::string jobName;
   };
   std::optional<TakenJob> takeUpJob(CutOrder order);
-  std::optional<std::string> freeName(const std::string& outputDir, const std::string& jobName) const;
   bool setAside(const TakenJob& job, const std::string& jobName, const std::string& outputDir, const Failure& why);
   void startConverter(const std::string& file);
   // Starts the converter with these arguments, each handed over as it is;
@@ -135,7 +134,6 @@ class Assistant {
   bool convertCollection(const CollectionRun& run);
   void handOver(const std::vector<int>& numbers, const std::string& why);
   void handOverLeftovers();
-  bool isStopSentinel(const std::string& path);
   std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }
   bool aloneOrEnded();
   bool ownFoldersOrEnded(const Layout& layout);

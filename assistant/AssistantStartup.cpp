@@ -1,6 +1,7 @@
 // Start-up, and the poll that Timer1 starts.
 #include "Assistant.h"
-#include "Desktop.h"
+#include "common/Desktop.h"
+#include "common/SpoolProtocol.h"
 #include "common/SpoolQueue.h"
 
 namespace tolvane {
@@ -86,7 +87,7 @@ void Assistant::startUp() {
   model_.iconAdded = true;
   // A "Step1.ps" left from the last run is thrown away only when it is the
   // stop sentinel; a real job is taken up by the first poll.
-  if (s_.files.exists(spoolPath(kStep1FileName)) && isStopSentinel(spoolPath(kStep1FileName)))
+  if (s_.files.exists(spoolPath(kStep1FileName)) && holdsStopSentinel(s_.files, spoolPath(kStep1FileName)))
     s_.files.remove(spoolPath(kStep1FileName));
   discardStaleStopRequests();
   handOverLeftovers();
@@ -116,7 +117,7 @@ void Assistant::discardStaleStopRequests() {
     // The request is one short line: a print job is not read through here.
     auto stamp = s_.files.stamp(spoolPath(name));
     if (!stamp || stamp->size > kStopRequestMostBytes || !writtenBeforeStart(spoolPath(name)) ||
-        !isStopSentinel(spoolPath(name)))
+        !holdsStopSentinel(s_.files, spoolPath(name)))
       continue;
     discardStopRequest(spoolPath(name));
   }

@@ -4,7 +4,8 @@
 #include "CollectedJobs.h"
 #include "CollectionFile.h"
 #include "ControlRequest.h"
-#include "Desktop.h"
+#include "common/Desktop.h"
+#include "common/FreeName.h"
 
 namespace tolvane {
 
@@ -64,17 +65,11 @@ void Assistant::finishCollection() {
 Result<Assistant::CollectionRun> Assistant::writeCollection(const std::string& outputDir,
                                                               const std::vector<int>& numbers) {
   const std::string text = collectionText(collectionFolder(WorkingDir), numbers);
-  for (int n = 1; n < 10000; ++n) {
-    const std::string name = collectionFileName(n);
-    CollectionRun run{joinPath(outputDir, name), joinPath(outputDir, name.substr(0, name.size() - 3) + ".pdf"), {}};
-    if (s_.files.exists(run.file) || s_.files.exists(run.pdf)) continue;
-    Status made = s_.files.createExclusively(run.file, text);
-    if (!made && made.failure().errorNumber == EEXIST) continue;  // taken meanwhile
-    if (!made) return made.failure();
-    run.written = s_.files.stamp(run.file);
-    return run;
-  }
-  return failure("create", joinPath(outputDir, kCollectionFileName), EEXIST);
+  Result<std::string> made = claimFreeName(
+      s_.files, outputDir, collectionFileName,
+      [&](const std::string& path) { return s_.files.createExclusively(path, text); }, FreeNameRule::NameAndPdf);
+  if (!made) return made.failure();
+  return CollectionRun{*made, made->substr(0, made->size() - 3) + ".pdf", s_.files.stamp(*made)};
 }
 
 // Starts the converter on the collection file and waits while it works on

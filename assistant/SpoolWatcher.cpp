@@ -2,12 +2,14 @@
 // desktop and the converter started on it.
 
 #include "Assistant.h"
-#include "Desktop.h"
 #include "JobData.h"
 #include "SpoolCheck.h"
 #include "base/Numbers.h"
 #include "base/TextCase.h"
+#include "common/Desktop.h"
+#include "common/FreeName.h"
 #include "common/LineReader.h"
+#include "common/SpoolProtocol.h"
 #include "common/SpoolQueue.h"
 
 namespace tolvane {
@@ -51,12 +53,6 @@ Assistant::TitleRead Assistant::readTitle(CutOrder order) {
   return r;
 }
 
-bool Assistant::isStopSentinel(const std::string& path) {
-  LineReader in(s_.files, path);
-  auto line = findTitleLine(in);
-  return line && jobNameFromTitleLine(*line) == kStopJobName;
-}
-
 // Steps 8 and 9: the stop sentinel ends the assistant; data that no
 // converter can read is reported and kept for the user. True when the poll
 // goes on.
@@ -81,13 +77,8 @@ bool Assistant::handleTitle(const TitleRead& title) {
 // for another reason ends the search. The new path, or nullopt.
 std::optional<std::string> Assistant::moveUnderFreeName(const std::string& from, const std::string& folder,
                                                         const std::function<std::string(int)>& nameFor) {
-  for (int n = 1; n < 10000; ++n) {
-    std::string candidate = joinPath(folder, nameFor(n));
-    if (s_.files.exists(candidate)) continue;
-    if (!s_.files.rename(from, candidate)) return std::nullopt;
-    return candidate;
-  }
-  return std::nullopt;
+  auto moved = claimFreeName(s_.files, folder, nameFor, [&](const std::string& to) { return s_.files.rename(from, to); });
+  return moved ? std::optional<std::string>(*moved) : std::nullopt;
 }
 
 // Data that is neither PostScript nor PDF is still the user's: it goes to
@@ -112,21 +103,6 @@ void Assistant::keepUnreadableJob() {
   s_.diagnostics.say("a print job that is neither PostScript nor PDF was kept as " + *kept);
   s_.boxes.show({s_.texts(Text::NotPostScript) + "\rDie gedruckten Daten wurden als " + *kept + " aufbewahrt.",
                  s_.texts(Text::AssistantTitle), Icon::Error, Buttons::Ok, 0});
-}
-
-// The job name, or "Name (2).ps", "Name (3).ps", ... where the job or its
-// PDF already lies in the output folder, so that no job waits for a name and
-// no PDF is written over. Each candidate leaves room for its PDF's name: a
-// long name is cut before its number. nullopt when every number is taken.
-std::optional<std::string> Assistant::freeName(const std::string& outputDir, const std::string& jobName) const {
-  std::string stem = jobName.substr(0, jobName.size() - 3);
-  for (int n = 1; n < 10000; ++n) {
-    std::string candidate = numberedJobName(stem, n);
-    std::string pdf = candidate.substr(0, candidate.size() - 3) + ".pdf";
-    if (!s_.files.exists(joinPath(outputDir, candidate)) && !s_.files.exists(joinPath(outputDir, pdf)))
-      return candidate;
-  }
-  return std::nullopt;
 }
 
 // A job that can't be moved to the output folder would hold up every later
@@ -213,16 +189,21 @@ Assistant::PollOutcome Assistant::ProcessJob() {
   // a wait that lasts is told once (StallNotice). A job that can't move into
   // a folder that is there is set aside, so that it holds up no other.
   if (!s_.files.isDirectory(outputDir)) return PollOutcome::Idle;
+  // The job name, or "Name (2).ps", "Name (3).ps", ... where the job or its
+  // PDF already lies in the output folder, so that no job waits for a name
+  // and no PDF is written over. Each candidate leaves room for its PDF's
+  // name: a long name is cut before its number.
   std::string jobName = safeJobName(job->jobName);
-  auto name = freeName(outputDir, jobName);
-  Status moved = name ? s_.files.rename(job->step1, joinPath(outputDir, *name))
-                      : Status(failure("find a free name in", outputDir, EEXIST));
+  const std::string stem = jobName.substr(0, jobName.size() - 3);
+  Result<std::string> moved = claimFreeName(
+      s_.files, outputDir, [&stem](int n) { return numberedJobName(stem, n); },
+      [&](const std::string& to) { return s_.files.rename(job->step1, to); }, FreeNameRule::NameAndPdf);
   // A job that stays as "Step1.ps" is not taken: the next poll is the
   // heartbeat's, not one at once.
   if (!moved) return setAside(*job, jobName, outputDir, moved.failure()) ? PollOutcome::TookJob : PollOutcome::Idle;
   setAsideTold_ = false;
   TrayIconAnimate();
-  startConverter(joinPath(outputDir, *name));
+  startConverter(*moved);
   TrayIconAnimate();
   return PollOutcome::TookJob;
 }

@@ -7,7 +7,7 @@
 // a new stall is told again.
 
 #include "Assistant.h"
-#include "Desktop.h"
+#include "common/Desktop.h"
 
 namespace tolvane {
 

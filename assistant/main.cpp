@@ -17,6 +17,7 @@
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/SystemUserFolders.h"
 #include "common/ProgramServices.h"
+#include "common/SpoolProtocol.h"
 
 using namespace tolvane;
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   services.anotherInstanceRuns = [&]() -> Result<bool> {
     Result<std::string> folder = privateRuntimeFolder();
     if (!folder) return folder.failure();
-    auto lock = SingleInstanceLock::acquire(joinPath(*folder, "TolvaneA.lock"));
+    auto lock = SingleInstanceLock::acquire(assistantLockIn(*folder));
     if (!lock) return lock.failure();
     instance = std::move(*lock);
     return instance == nullptr;

@@ -30,7 +30,7 @@
 #include "common/ProgramServices.h"
 #include "common/RegistrySpooler.h"
 #include "common/SpoolPort.h"
-#include "platform/linux/LinuxSpoolFolder.h"
+#include "platform/linux/LinuxSpoolFolders.h"
 
 using namespace tolvane;
 
@@ -44,14 +44,14 @@ enum ExitStatus { kPrinted = 0, kNotWritten = 1, kUsage = 2, kNoPrinter = 3, kBu
 constexpr int kLookAgainMs = 1000;
 
 int deliver(ProgramServices& p, const PortFile& target, std::istream& source, std::int64_t timeoutMs) {
-  std::string folderPath = p.files.resolve(target.folder).value_or(target.folder);
-  std::string file = joinPath(folderPath, target.fileName);
-  auto folder = LinuxSpoolFolder::open(folderPath, p.clock);
+  LinuxSpoolFolders folders(p.files, p.clock);
+  auto folder = folders.open(target.folder);
   if (!folder) {
-    p.diagnostics.say(folderPath + ": no spool folder (" + folder.failure().text() + ")");
+    p.diagnostics.say(target.folder + ": no spool folder (" + folder.failure().text() + ")");
     return kNotWritten;
   }
-  (*folder)->watchForChanges();
+  const std::string folderPath = (*folder)->path();
+  const std::string file = joinPath(folderPath, target.fileName);
   SpoolPort port(**folder, p.clock, target.fileName);
   Delivery d = port.deliver(
       source, timeoutMs,

@@ -2,7 +2,7 @@
 // from the settings and the command form on the window.
 
 #include "Converter.h"
-#include "GhostscriptLocator.h"
+#include "common/GhostscriptLocator.h"
 
 namespace tolvane {
 

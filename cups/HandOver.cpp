@@ -2,20 +2,13 @@
 
 #include "CupsOptions.h"
 #include "TitleFilter.h"
-#include "base/TextCase.h"
 #include "common/PrinterPort.h"
 #include "common/RegistrySpooler.h"
+#include "common/SpoolProtocol.h"
 
 namespace tolvane {
 
 namespace {
-
-const std::string kPortMark = "tolvane/tolvane.ps";
-
-bool endsWithMark(const std::string& port) {
-  std::string lower = lowerText(port);
-  return lower.size() >= kPortMark.size() && lower.compare(lower.size() - kPortMark.size(), kPortMark.size(), kPortMark) == 0;
-}
 
 BackendStatus refuse(Diagnostics& log, const std::string& message, const std::string& detail) {
   log.say("DEBUG: " + detail);
@@ -34,12 +27,12 @@ std::string findUserPort(Registry& store, const std::string& queue, std::string&
     return {};
   }
   for (const PortEntry& port : *ports)
-    if (endsWithMark(port.PortName)) return port.PortName;
+    if (endsWithPortMark(port.PortName)) return port.PortName;
   problem = "no printer \"" + queue + "\" and no Tolvane port in the registry store";
   return {};
 }
 
-BackendStatus handOver(Registry& store, const HandOverJob& job, const SpoolFolderOpener& open, Clock& clock,
+BackendStatus handOver(Registry& store, const HandOverJob& job, SpoolFolders& folders, Clock& clock,
                        Diagnostics& log, HandOverLimits limits) {
   const std::string notSetUp = "Tolvane is not set up for this user; the job was cancelled";
   std::string problem;
@@ -47,7 +40,7 @@ BackendStatus handOver(Registry& store, const HandOverJob& job, const SpoolFolde
   if (port.empty()) return refuse(log, notSetUp, problem);
   auto target = portFile(port);
   if (!target) return refuse(log, notSetUp, "the port \"" + port + "\" is no file path");
-  auto folder = open(target->folder);
+  auto folder = folders.open(target->folder);
   if (!folder) return refuse(log, notSetUp, "no spool folder: " + folder.failure().text());
 
   TitleFilter filter(*job.data->rdbuf(), parseCupsOptions(job.options));

@@ -5,7 +5,6 @@
 // line, naming no path and no title, and the details in DEBUG: lines. The
 // backend keeps them all for CUPS's log: every user of the queue sees only
 // a line chosen by the exit status (BackendLog.h).
-#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -17,10 +16,6 @@
 #include "platform/SpoolFolder.h"
 
 namespace tolvane {
-
-// Opens the folder of the user's port: without following a link in its
-// place, and only when it belongs to the user.
-using SpoolFolderOpener = std::function<Result<std::unique_ptr<SpoolFolder>>(const std::string& folder)>;
 
 struct HandOverJob {
   std::string queue;    // the CUPS queue ($PRINTER): the user's printer of that name wins
@@ -35,10 +30,12 @@ struct HandOverLimits {
 
 // The user's port: the port of their printer named as the queue (any
 // case), else the first of their ports whose name ends, in any case, with
-// "tolvane/tolvane.ps". Empty when there is none.
+// kPortMark (common/SpoolProtocol.h). Empty when there is none.
 std::string findUserPort(Registry& store, const std::string& queue, std::string& problem);
 
-BackendStatus handOver(Registry& store, const HandOverJob& job, const SpoolFolderOpener& open, Clock& clock,
+// Hands the job to the user's port. folders opens the port's folder: without
+// following a link in its place, and only when it belongs to the user.
+BackendStatus handOver(Registry& store, const HandOverJob& job, SpoolFolders& folders, Clock& clock,
                        Diagnostics& log, HandOverLimits limits = {});
 
 }  // namespace tolvane

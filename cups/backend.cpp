@@ -21,13 +21,14 @@
 #include <fstream>
 #include <iostream>
 
+#include "common/SpoolProtocol.h"
 #include "cups/BackendArguments.h"
 #include "cups/BackendLog.h"
 #include "cups/HandOver.h"
 #include "platform/linux/HiveFile.h"
 #include "platform/linux/LimitedChild.h"
 #include "platform/linux/LinuxFiles.h"
-#include "platform/linux/LinuxSpoolFolder.h"
+#include "platform/linux/LinuxSpoolFolders.h"
 #include "platform/linux/StreamDiagnostics.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/UserAccount.h"
@@ -42,9 +43,6 @@ constexpr int kHomeLimitMs = 5000;
 // The whole hand-over, the job's data included.
 constexpr int kHardLimitMs = 60000;
 
-// Where Setup keeps a user's registry store when XDG_DATA_HOME is not moved.
-std::string storeOf(const UserAccount& account) { return account.home + "/.local/share/tolvane/registry.reg"; }
-
 int asUser(const UserAccount& account, const BackendJob& job, std::istream& data, Diagnostics& log,
            const std::function<void()>& homeDone) {
   if (Status became = becomeUser(account); !became) {
@@ -53,20 +51,12 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
   }
   endWithParent();
   SystemClock clock;
-  HiveFile store(storeOf(account), log, clock);
+  HiveFile store(registryStoreOfHome(account.home), log, clock);
   LinuxFiles files;
-  SpoolFolderOpener open = [&](const std::string& folder) -> Result<std::unique_ptr<SpoolFolder>> {
-    std::string path = files.resolve(folder).value_or(folder);
-    auto opened = LinuxSpoolFolder::open(path, clock);
-    if (!opened) return opened.failure();
-    (*opened)->watchForChanges();
-    if (!(*opened)->ownedBy(account.uid)) return failure("open folder", path, EPERM, "not the user's own");
-    homeDone();
-    return std::unique_ptr<SpoolFolder>(std::move(*opened));
-  };
+  LinuxSpoolFolders folders(files, clock, {.owner = account.uid, .opened = homeDone});
   const char* printer = std::getenv("PRINTER");
   HandOverJob handed{printer && *printer ? printer : "Tolvane", job.options, &data};
-  return handOver(store, handed, open, clock, log);
+  return handOver(store, handed, folders, clock, log);
 }
 
 // What the child's outcome ends the job with; a limit that passed is told

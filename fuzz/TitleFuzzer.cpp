@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "base/Paths.h"
-#include "assistant/TitleRule.h"
+#include "common/TitleRule.h"
 #include "common/Layout.h"
 #include "common/LineReader.h"
 #include "platform/linux/LinuxFiles.h"

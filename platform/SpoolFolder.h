@@ -45,4 +45,13 @@ class SpoolFolder {
   virtual Result<std::vector<std::string>> names() const = 0;
 };
 
+// Opens the spool folder of a port by its path, with the checks that the
+// program needs: the print command, the CUPS backend and Setup each hand jobs
+// to it through this.
+class SpoolFolders {
+ public:
+  virtual ~SpoolFolders() = default;
+  virtual Result<std::unique_ptr<SpoolFolder>> open(const std::string& path) = 0;
+};
+
 }  // namespace tolvane

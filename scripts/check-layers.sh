@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the layers apart: system headers only in the Linux platform layer
-# (and in tests), and no program linking the test forms of the platform.
+# (and in tests), no program linking the test forms of the platform, and no
+# program using another program's library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -17,5 +18,22 @@ if [ -n "$fakes" ]; then
   echo "$fakes" >&2
   fail=1
 fi
-[ "$fail" -eq 0 ] && echo "layers: no system header outside platform/linux/, no fake outside the tests"
+# The programs (assistant, converter, setup, cups) share code only through
+# the shared layers (common, platform, base): no program's library links or
+# includes another program's, and the shared layers use none of them.
+programs="assistant converter setup cups"
+for folder in $programs common platform base; do
+  others=$(for p in $programs; do [ "$p" = "$folder" ] || printf '%s\n' "$p"; done | paste -sd'|')
+  links=$(git grep --untracked -n -E "\btolvane_($others)(_[a-z_]+)?\b" -- "$folder/*CMakeLists.txt" "$folder/CMakeLists.txt" |
+          grep -v -E '^[^:]+:[0-9]+:[[:space:]]*#' || true)
+  includes=$(git grep --untracked -n -E "#include \"($others)/" -- "$folder/*.cpp" "$folder/*.h" || true)
+  if [ -n "$links$includes" ]; then
+    echo "$folder/ uses another program's library (shared code belongs in common/, platform/ or base/):" >&2
+    [ -n "$links" ] && echo "$links" >&2
+    [ -n "$includes" ] && echo "$includes" >&2
+    fail=1
+  fi
+done
+[ "$fail" -eq 0 ] && echo "layers: no system header outside platform/linux/, no fake outside the tests," \
+  "no program using another program's library"
 exit "$fail"

@@ -7,7 +7,7 @@
 #include "Registration.h"
 #include "Setup.h"
 #include "base/TextCase.h"
-#include "converter/GhostscriptLocator.h"
+#include "common/GhostscriptLocator.h"
 
 namespace tolvane {
 
@@ -151,7 +151,7 @@ void Setup::startAssistant() {
   }
 }
 
-std::string Setup::portName() const { return joinPath(programFiles_, "Tolvane/Tolvane.ps"); }
+std::string Setup::portName() const { return portNameIn(programFiles_); }
 
 // The port, by the spooler or by the user. False when the program ended.
 bool Setup::makePort(bool& automaticPrinter) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SpoolProtocol.h"
 #include "platform/Spooler.h"
 
 namespace tolvane {
@@ -14,8 +15,6 @@ namespace tolvane {
 // enumeration fail.
 inline constexpr int kPortRoom = 101;
 
-// What every port's entry ends with for Tolvane's port, in lower case.
-inline const std::string kPortMark = "tolvane/tolvane.ps";
 // What a printer's name contains for Tolvane's printer, in lower case.
 inline const std::string kPrinterMark = "tolvane";
 

@@ -3,10 +3,12 @@
 // the spool files go. What the user printed and nobody took up is kept.
 #include "Registration.h"
 #include "Setup.h"
-#include "assistant/Desktop.h"
-#include "assistant/TitleRule.h"
+#include "common/Desktop.h"
+#include "common/FreeName.h"
 #include "common/LineReader.h"
+#include "common/SpoolProtocol.h"
 #include "common/SpoolQueue.h"
+#include "common/TitleRule.h"
 
 namespace tolvane {
 
@@ -24,14 +26,9 @@ Result<std::string> moveToOutputFolder(SetupServices& s, const std::string& inst
   if (!s.files.isDirectory(outputDir)) return failure("move", path, ENOENT, "no folder " + outputDir);
   const std::string jobName = safeJobName(jobNameFromTitleLine(*title));
   const std::string stem = jobName.substr(0, jobName.size() - 3);
-  for (int n = 1; n < 10000; ++n) {
-    const std::string target = joinPath(outputDir, numberedJobName(stem, n));
-    if (s.files.exists(target) || s.files.exists(target.substr(0, target.size() - 3) + ".pdf")) continue;
-    Status moved = s.files.rename(path, target);
-    if (moved) return target;
-    if (moved.failure().errorNumber != EEXIST) return moved.failure();
-  }
-  return failure("move", path, EEXIST, "no free name in " + outputDir);
+  return claimFreeName(
+      s.files, outputDir, [&stem](int n) { return numberedJobName(stem, n); },
+      [&](const std::string& target) { return s.files.rename(path, target); }, FreeNameRule::NameAndPdf);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/Result.h"
 #include "common/FlowServices.h"
 #include "common/Layout.h"
+#include "common/SpoolProtocol.h"
 #include "platform/SpoolFolder.h"
 #include "platform/Spooler.h"
 #include "platform/UserFolders.h"
@@ -41,6 +42,7 @@ inline constexpr int kAssistantPollMs = 250;
 
 struct SetupServices : FlowServices {
   Spooler& spooler;
+  SpoolFolders& spoolFolders;  // the spool folder, as a printer port writes to it
   UserFolders folders;
   std::string currentDir;  // where Setup started: the programs to install, and Drucker.txt
   std::function<void()> beep = [] {};
@@ -50,11 +52,6 @@ struct SetupServices : FlowServices {
   // Whether an assistant of this user runs (its single-instance lock is
   // held); a failure when that can't be told.
   std::function<Result<bool>()> assistantRuns = [] { return Result<bool>(false); };
-  // The spool folder at a path, as a printer port writes to it.
-  std::function<Result<std::unique_ptr<SpoolFolder>>(const std::string&)> openSpoolFolder =
-      [](const std::string& path) -> Result<std::unique_ptr<SpoolFolder>> {
-    return failure("open the spool folder", path, ENOSYS);
-  };
   // Where the desktop looks for autostart entries of all users.
   std::string systemAutostartDir = "/etc/xdg/autostart";
   // The registry store's file, whose folder must be the user's own too.
@@ -69,10 +66,6 @@ struct SetupServices : FlowServices {
   // no default that could end a test binary.
   std::function<void(int)> end = nullptr;
 };
-
-// Whether the file is the stop sentinel by the assistant's rule (its title
-// line), and stayed the same file while it was read.
-bool holdsStopSentinel(const Files& files, const std::string& path);
 
 // The start-up rule: exactly "setup" installs; anything else removes.
 bool isInstallCommand(const std::string& commandLine);

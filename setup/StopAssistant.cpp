@@ -4,22 +4,12 @@
 #include <sstream>
 
 #include "Setup.h"
-#include "assistant/TitleRule.h"
-#include "common/LineReader.h"
 #include "common/SpoolPort.h"
 
 namespace tolvane {
 
-bool holdsStopSentinel(const Files& files, const std::string& path) {
-  auto before = files.stamp(path);
-  LineReader in(files, path);
-  auto line = findTitleLine(in);
-  in.close();
-  return before && line && jobNameFromTitleLine(*line) == kStopJobName && files.stamp(path) == before;
-}
-
 Status Setup::handOverStopSentinel() {
-  auto folder = s_.openSpoolFolder(installDir_);
+  auto folder = s_.spoolFolders.open(installDir_);
   if (!folder) return folder.failure();
   SpoolPort port(**folder, s_.clock, kSpoolFileName);
   std::istringstream sentinel(stopSentinelText());

@@ -12,11 +12,12 @@
 #include "base/TextCase.h"
 #include "common/ProgramServices.h"
 #include "common/RegistrySpooler.h"
+#include "common/SpoolProtocol.h"
 #include "common/gui/GsDownload2.h"
 #include "gui/ManualWindows.h"
 #include "platform/linux/CupsSpooler.h"
 #include "platform/linux/GuiStartup.h"
-#include "platform/linux/LinuxSpoolFolder.h"
+#include "platform/linux/LinuxSpoolFolders.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/SystemUserFolders.h"
 #include "platform/linux/UserAccount.h"
@@ -30,7 +31,7 @@ namespace {
 Result<bool> assistantRuns() {
   Result<std::string> folder = privateRuntimeFolder();
   if (!folder) return folder.failure();
-  auto lock = SingleInstanceLock::acquire(joinPath(*folder, "TolvaneA.lock"));
+  auto lock = SingleInstanceLock::acquire(assistantLockIn(*folder));
   if (!lock) return lock.failure();
   return *lock == nullptr;
 }
@@ -57,8 +58,10 @@ int main(int argc, char** argv) {
   // The programs to install, and Drucker.txt, lie beside this program.
   std::string here = QCoreApplication::applicationDirPath().toStdString();
 
+  LinuxSpoolFolders spoolFolders(p.files, p.clock);
   SetupServices s{{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win, p.diagnostics},
                   spooler,
+                  spoolFolders,
                   p.folders,
                   here};
   s.beep = [] { QApplication::beep(); };
@@ -72,17 +75,11 @@ int main(int argc, char** argv) {
     dialog.exec();
   };
   s.showMakePort1 = [&] {
-    std::string port = joinPath(p.win.ProgramFilesDir(), "Tolvane/Tolvane.ps");
+    std::string port = portNameIn(p.win.ProgramFilesDir());
     return showMakePort1(spooler, *boxes, p.texts, p.diagnostics, port, mode.unattended);
   };
   s.showForm2 = [&] { showForm2(p.files, p.texts, p.diagnostics, here, mode.unattended); };
   s.assistantRuns = assistantRuns;
-  s.openSpoolFolder = [&](const std::string& path) -> Result<std::unique_ptr<SpoolFolder>> {
-    auto folder = LinuxSpoolFolder::open(path, p.clock);
-    if (!folder) return folder.failure();
-    (*folder)->watchForChanges();
-    return std::unique_ptr<SpoolFolder>(std::move(*folder));
-  };
   s.registryStore = p.store.path();
   s.asRoot = runsAsRoot();
   // As root, the machine's queue alone: the user's store is not touched.

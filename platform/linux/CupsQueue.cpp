@@ -3,11 +3,9 @@
 #include <cups/ipp.h>
 
 #include <cerrno>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
-#include "base/TextCase.h"
 
 namespace tolvane {
 
@@ -15,11 +13,6 @@ namespace {
 
 constexpr const char* kIdle = "3";     // printer-state idle: enabled
 constexpr const char* kStopped = "5";  // printer-state stopped: disabled
-
-// The sizes of /etc/papersize that the generic PPD has, and its names for them.
-const std::vector<std::pair<std::string, std::string>> kPaperSizes = {
-    {"a3", "A3"}, {"a4", "A4"}, {"a5", "A5"}, {"letter", "Letter"}, {"legal", "Legal"},
-    {"executive", "Executive"}, {"tabloid", "Tabloid"}};
 
 // The PPD keywords whose default follows the page size.
 const std::vector<std::string> kPageSizeDefaults = {"*DefaultPageSize:", "*DefaultPageRegion:",
@@ -62,20 +55,6 @@ bool isCupsQueueName(const std::string& name) {
   for (unsigned char c : name)
     if (c <= ' ' || c == 127 || c == '/' || c == '\\' || c == '#' || c == '\'' || c == '"') return false;
   return true;
-}
-
-std::string pageSizeFromPapersize(const std::string& text) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string word;
-    if (!(words >> word) || word[0] == '#') continue;
-    for (const auto& [paper, ppdName] : kPaperSizes)
-      if (lowerText(word) == paper) return ppdName;
-    break;
-  }
-  return "A4";
 }
 
 std::string withDefaultPageSize(const std::string& ppd, const std::string& pageSize) {

@@ -1,9 +1,9 @@
 #pragma once
 // What the CUPS form of the spooler hands to the scheduler and what it makes
 // of the answers, kept apart from libcups so that tests can read it: the
-// attributes of the request that creates a queue, as a plain list, the page
-// size the machine is set up for, the generic PostScript PPD with that page
-// size as its default, and the error numbers the scheduler's answers mean.
+// attributes of the request that creates a queue, as a plain list, the
+// generic PostScript PPD with a page size as its default (the machine's:
+// MachinePaperSize.h), and the error numbers the scheduler's answers mean.
 #include <string>
 #include <vector>
 
@@ -16,7 +16,6 @@ inline const std::string kCupsDeviceUri = "tolvane:/";
 inline const std::string kGenericPpdName = "drv:///sample.drv/generic.ppd";
 // The operation policy that makes the scheduler check who creates a job.
 inline const std::string kCupsOpPolicy = "tolvane";
-inline const std::string kPapersizeFile = "/etc/papersize";
 
 enum class IppGroup { Operation, Printer };
 enum class IppKind { Uri, Name, Text, Keyword, Boolean, Enum };
@@ -54,10 +53,6 @@ std::string queueUri(const std::string& name);
 // Whether CUPS takes this as a queue name: 1 to 127 printable characters,
 // none of them a blank, "/", "\\", "#", "'" or "\"".
 bool isCupsQueueName(const std::string& name);
-
-// The PPD page size for the text of /etc/papersize (its first word that is
-// not a comment, any case); A4 for an empty, unknown or missing one.
-std::string pageSizeFromPapersize(const std::string& text);
 
 // The PPD with the page size as the default of PageSize, PageRegion,
 // ImageableArea and PaperDimension; nothing else changes.

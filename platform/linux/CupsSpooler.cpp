@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <memory>
 
 #include "CupsQueue.h"
@@ -120,14 +119,6 @@ ipp_status_t modifyQueue(http_t* http, const std::vector<IppAttribute>& attribut
 std::string firstText(ipp_attribute_t* attr) {
   const char* text = ippGetString(attr, 0, nullptr);
   return text ? text : "";
-}
-
-std::string pageSizeOfMachine(const std::string& papersizeFile) {
-  std::ifstream in(papersizeFile);
-  std::string text(4096, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return pageSizeFromPapersize(text);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // user's port by the queue's name.
 #include <string>
 
+#include "MachinePaperSize.h"
 #include "platform/Diagnostics.h"
 #include "platform/Spooler.h"
 
@@ -15,7 +16,7 @@ class CupsSpooler : public Spooler {
  public:
   // userStore keeps the ports and the printer records; the scheduler is the
   // one CUPS_SERVER or the client configuration names, the default otherwise.
-  CupsSpooler(Spooler& userStore, Diagnostics& diagnostics, std::string papersizeFile = "/etc/papersize");
+  CupsSpooler(Spooler& userStore, Diagnostics& diagnostics, std::string papersizeFile = kPapersizeFile);
 
   Result<std::vector<PortEntry>> ports(const std::string& serverName) override;
   // The local queues: name, the device URI as port, make and model as

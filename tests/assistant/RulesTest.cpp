@@ -7,7 +7,7 @@
 #include "assistant/Assistant.h"
 #include "assistant/CollectionFile.h"
 #include "assistant/SpoolCheck.h"
-#include "assistant/TitleRule.h"
+#include "common/TitleRule.h"
 #include "common/Layout.h"
 #include "common/LineReader.h"
 #include "platform/linux/LinuxFiles.h"

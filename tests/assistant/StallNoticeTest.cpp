@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "AssistantFixture.h"
-#include "assistant/Desktop.h"
+#include "common/Desktop.h"
 
 using namespace tolvane;
 using tolvane::test::AssistantFixture;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AssistantFixture.h"
-#include "assistant/Desktop.h"
+#include "common/Desktop.h"
 
 using namespace tolvane;
 using tolvane::test::AssistantFixture;

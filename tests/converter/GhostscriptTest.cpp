@@ -5,7 +5,7 @@
 
 #include "TempDir.h"
 #include "converter/GhostscriptCommand.h"
-#include "converter/GhostscriptLocator.h"
+#include "common/GhostscriptLocator.h"
 #include "base/CommandLine.h"
 #include "platform/fake/FakeProcesses.h"
 #include "platform/fake/MemoryRegistry.h"

@@ -12,6 +12,7 @@
 #include "common/RegistrySpooler.h"
 #include "cups/HandOver.h"
 #include "platform/fake/CapturedDiagnostics.h"
+#include "platform/fake/FakeSpoolFolders.h"
 #include "platform/fake/MemoryRegistry.h"
 #include "platform/fake/VirtualClock.h"
 #include "platform/linux/LinuxSpoolFolder.h"
@@ -48,12 +49,7 @@ class HandOverTest : public ::testing::Test {
   }
   int run(const std::string& queue = "Tolvane", const std::string& job = kJob) {
     std::istringstream data(job);
-    SpoolFolderOpener open = [&](const std::string& folder) -> Result<std::unique_ptr<SpoolFolder>> {
-      auto f = LinuxSpoolFolder::open(folder, clock);
-      if (!f) return f.failure();
-      return std::unique_ptr<SpoolFolder>(std::move(*f));
-    };
-    return handOver(store, {queue, "document-name-supplied=notes.txt job-uuid=x", &data}, open, clock, log);
+    return handOver(store, {queue, "document-name-supplied=notes.txt job-uuid=x", &data}, folders, clock, log);
   }
   // The lines every user of the queue sees.
   std::vector<std::string> shown() const {
@@ -73,6 +69,7 @@ class HandOverTest : public ::testing::Test {
   TempDir dir;
   MemoryRegistry store;
   WaitingClock clock;
+  FakeSpoolFolders folders{clock};
   CapturedDiagnostics log;
 };
 

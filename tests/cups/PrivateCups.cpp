@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ProgramRunner.h"
+#include "platform/linux/MachinePaperSize.h"
 
 namespace fs = std::filesystem;
 
@@ -75,18 +76,6 @@ const char* kDebianDefaultPolicy = R"(<Policy default>
 const char* kLocation = "<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n";
 
 }  // namespace
-
-std::string systemPageSize() {
-  std::string size = slurp("/etc/papersize");
-  size.erase(0, size.find_first_not_of(" \t\n"));
-  size.erase(size.find_last_not_of(" \t\n") + 1);
-  if (size.empty() || size[0] == '#') return "A4";
-  if (size == "a4") return "A4";
-  if (size == "letter") return "Letter";
-  if (size == "legal") return "Legal";
-  if (size == "a5") return "A5";
-  return "A4";
-}
 
 PrivateCups::PrivateCups(Options options) {
   if (::geteuid() != 0) {
@@ -169,7 +158,7 @@ bool PrivateCups::addQueue(bool tolvanePolicy) {
   if (generic.exitStatus != 0 || generic.out.empty()) return (problem_ = "no generic PPD: " + generic.err), false;
   std::ofstream(ppd) << generic.out;
   std::vector<std::string> lpadmin = {"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", ppd, "-o",
-                                      "PageSize=" + systemPageSize(), "-o", "printer-error-policy=abort-job", "-o",
+                                      "PageSize=" + pageSizeOfMachine(), "-o", "printer-error-policy=abort-job", "-o",
                                       "printer-is-shared=false"};
   if (tolvanePolicy) lpadmin.insert(lpadmin.end(), {"-o", "printer-op-policy=tolvane"});
   int status = -1;

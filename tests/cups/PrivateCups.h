@@ -59,7 +59,4 @@ class PrivateCups {
   std::string problem_;
 };
 
-// The page size for new queues: /etc/papersize, A4 when it says nothing.
-std::string systemPageSize();
-
 }  // namespace tolvane::test

@@ -1,6 +1,5 @@
-// The pure side of the CUPS spooler: the page size from /etc/papersize, the
-// PPD's defaults, the attributes of the requests that make a queue, and
-// what the scheduler's answers mean.
+// The pure side of the CUPS spooler: the PPD's defaults, the attributes of
+// the requests that make a queue, and what the scheduler's answers mean.
 #include <cups/ipp.h>
 #include <gtest/gtest.h>
 
@@ -11,23 +10,6 @@
 using namespace tolvane;
 
 namespace {
-
-TEST(CupsQueue, PageSizeFromPapersize) {
-  struct Case {
-    const char* text;
-    const char* size;
-  } cases[] = {{"a4\n", "A4"},
-               {"letter\n", "Letter"},
-               {"LETTER", "Letter"},
-               {"# paper size\n\n  legal  \n", "Legal"},
-               {"a5", "A5"},
-               {"", "A4"},
-               {"b5\n", "A4"},       // ISO B5 is not the PPD's JIS B5
-               {"\n# only a comment\n", "A4"},
-               {"letterhead\n", "A4"},
-               {"a4 letter\n", "A4"}};
-  for (const Case& c : cases) EXPECT_EQ(pageSizeFromPapersize(c.text), c.size) << '"' << c.text << '"';
-}
 
 TEST(CupsQueue, DefaultPageSizeRewritesTheFourDefaultsOnly) {
   std::string ppd =

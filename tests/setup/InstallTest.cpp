@@ -41,7 +41,7 @@ TEST(Install, AFirstInstallationCopiesRegistersStartsAndCreatesPortAndPrinter) {
   // No earlier installation: no beeps, no stop request, no waits.
   EXPECT_EQ(f.steps(), (std::vector<std::string>{"box " + f.text(Text::SetupDone)}));
   EXPECT_TRUE(f.clock.sleeps().empty());
-  EXPECT_EQ(f.spoolFolderOpens, 0);
+  EXPECT_EQ(f.spoolFolders.opens, 0);
   EXPECT_FALSE(f.exists(f.install("tolvane.ps")));
   // The programs, executable; Setup as "uninstall"; the site pages beside them.
   EXPECT_EQ(f.dir.read("programs/Tolvane/Tolvane"), "converter 2");

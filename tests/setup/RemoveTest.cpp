@@ -41,7 +41,7 @@ TEST(Remove, NoOrCancelChangesNothing) {
     EXPECT_EQ(q.defaultButton, 2);
     EXPECT_EQ(toRegText(f.store.tree()), before);
     EXPECT_TRUE(f.exists(f.install("TolvaneA")));
-    EXPECT_EQ(f.spoolFolderOpens, 0);
+    EXPECT_EQ(f.spoolFolders.opens, 0);
   }
 }
 

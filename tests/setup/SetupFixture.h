@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "FakeServices.h"
-#include "assistant/Desktop.h"
+#include "common/Desktop.h"
 #include "platform/fake/FakeSpooler.h"
-#include "platform/linux/LinuxSpoolFolder.h"
+#include "platform/fake/FakeSpoolFolders.h"
 #include "setup/Registration.h"
 #include "common/SpoolQueue.h"
 #include "setup/Setup.h"
@@ -49,7 +49,7 @@ struct SetupFixture : FakeServices {
   std::vector<MakePortOutcome> makePortAnswers;  // then Done
   std::function<void(int)> onMakePort1 = [](int) {};
   std::function<void()> onForm2 = [] {};  // the user following the manual steps
-  int spoolFolderOpens = 0;
+  FakeSpoolFolders spoolFolders{acting};
   // The old assistant: whether it runs, and whether it ends at the sentinel.
   bool assistantRunning = false, assistantHangs = false;
   std::optional<Failure> assistantUnknown;
@@ -110,7 +110,7 @@ struct SetupFixture : FakeServices {
 
   int start(const std::string& commandLine) {
     SetupServices s{{texts, files, processes, acting, recordingBoxes, env, registry, win, diagnostics},
-                    spooler, folders, dir / "dist"};
+                    spooler, spoolFolders, folders, dir / "dist"};
     s.beep = [this] { events.push_back("beep"); };
     s.showDownloadWindow = [this] { events.push_back("download"); };
     s.showMakePort1 = [this] {
@@ -128,12 +128,6 @@ struct SetupFixture : FakeServices {
     s.assistantRuns = [this]() -> Result<bool> {
       if (assistantUnknown) return *assistantUnknown;
       return assistantRunning;
-    };
-    s.openSpoolFolder = [this](const std::string& path) -> Result<std::unique_ptr<SpoolFolder>> {
-      ++spoolFolderOpens;
-      auto folder = LinuxSpoolFolder::open(path, acting);
-      if (!folder) return folder.failure();
-      return std::unique_ptr<SpoolFolder>(std::move(*folder));
     };
     s.systemAutostartDir = dir / "etc-xdg-autostart";
     s.asRoot = asRoot;

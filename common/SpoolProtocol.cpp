@@ -1,0 +1,35 @@
+#include "SpoolProtocol.h"
+
+#include "LineReader.h"
+#include "TitleRule.h"
+#include "base/TextCase.h"
+#include "platform/UserFolders.h"
+
+namespace tolvane {
+
+std::string portNameIn(const std::string& programFiles) { return joinPath(programFiles, kPortPath); }
+
+bool endsWithPortMark(const std::string& portName) {
+  std::string lower = lowerText(portName);
+  return lower.size() >= kPortMark.size() &&
+         lower.compare(lower.size() - kPortMark.size(), kPortMark.size(), kPortMark) == 0;
+}
+
+std::string assistantLockIn(const std::string& runtimeFolder) { return joinPath(runtimeFolder, kAssistantLockName); }
+
+std::string registryStoreOfHome(const std::string& home) {
+  UserFolders folders;
+  folders.home = home;
+  folders.data = joinPath(home, ".local/share");
+  return defaultRegistryStore(folders);
+}
+
+bool holdsStopSentinel(const Files& files, const std::string& path) {
+  auto before = files.stamp(path);
+  LineReader in(files, path);
+  auto line = findTitleLine(in);
+  in.close();
+  return before && line && jobNameFromTitleLine(*line) == kStopJobName && files.stamp(path) == before;
+}
+
+}  // namespace tolvane

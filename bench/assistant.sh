@@ -7,27 +7,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-3}
 idle=${2:-60}
+testbed=build/tests/tolvane-testbed
+[ -x "$testbed" ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'kill "$assistant" 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export TOLVANE_UNATTENDED=1
-mkdir -m 700 "$work/run" && export XDG_RUNTIME_DIR="$work/run"
-unset TolvaneWorkingDir TolvaneOutputDir TOLVANE_REGISTRY
-install_dir="$XDG_DATA_HOME/tolvane/programs/Tolvane"
-mkdir -p "$install_dir" "$HOME/Desktop"
+# A test home, as the end-to-end tests make it: its environment and nothing
+# of this shell's; the printer "Tolvane" in its store.
+mapfile -t in_home < <("$testbed" home-command "$work")
+home="$work/home"
+install_dir="$home/.local/share/tolvane/programs/Tolvane"
+mkdir -p "$install_dir"
 cp build/converter/Tolvane build/assistant/TolvaneA "$install_dir/"
-scripts/add-printer.sh build/tools/tolvane-registry "$install_dir/tolvane.ps"
-{
-  echo "%!PS-Adobe-3.0"; echo "%%Title: Bench.doc"; echo "%%Pages: 10"
-  for p in $(seq 1 10); do
-    echo "%%Page: $p $p"; echo "/Helvetica findfont 12 scalefont setfont"
-    for l in $(seq 1 40); do echo "72 $((760 - l * 17)) moveto (Page $p line $l) show"; done
-    echo "showpage"
-  done
-} > "$work/bench.ps"
+"$testbed" add-printer "$work" "$install_dir/tolvane.ps"
+"$testbed" postscript Bench.doc 10 40 >"$work/bench.ps"
 now() { date +%s.%N; }
 
-"$install_dir/TolvaneA" >/dev/null 2>&1 &
+"${in_home[@]}" "$install_dir/TolvaneA" >/dev/null 2>&1 &
 assistant=$!
 sleep 1
 total=0; gs_total=0
@@ -36,10 +31,10 @@ for i in $(seq 1 "$jobs"); do
   gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -dPDFSETTINGS=/prepress -dCompatibilityLevel#1.3 -r600 \
      -sOutputFile#"$work/gs.pdf" -f "$work/bench.ps"
   t1=$(now)
-  build/assistant/tolvane-print "$work/bench.ps"
-  until [ -f "$HOME/Desktop/Bench.pdf" ] && [ ! -f "$HOME/Desktop/Bench.ps" ]; do sleep 0.02; done
+  "${in_home[@]}" build/assistant/tolvane-print "$work/bench.ps"
+  until [ -f "$home/Desktop/Bench.pdf" ] && [ ! -f "$home/Desktop/Bench.ps" ]; do sleep 0.02; done
   t2=$(now)
-  rm -f "$HOME/Desktop/Bench.pdf"
+  rm -f "$home/Desktop/Bench.pdf"
   gs_total=$(awk "BEGIN {print $gs_total + $t1 - $t0}")
   total=$(awk "BEGIN {print $total + $t2 - $t1}")
   sleep 0.$((RANDOM % 10))  # print at different points of the poll cycle

@@ -11,16 +11,19 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1 20 100)
 largest=$(printf '%s\n' "${sizes[@]}" | sort -n | tail -1)
 cores=$(nproc)
-[ -x build/converter/Tolvane ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
+testbed=build/tests/tolvane-testbed
+[ -x build/converter/Tolvane ] && [ -x "$testbed" ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
 
 W=$(mktemp -d /tmp/tolvane-burst.XXXXXX)
 chmod 755 "$W"
-tolvane_home="$W/home"
+# Tolvane in a test home, as the end-to-end tests make it: its environment
+# and nothing of this shell's, Setup's questions answered Yes.
+mapfile -t in_home < <("$testbed" home-command "$W/tolvane")
+in_home+=(TOLVANE_UNATTENDED=yes)
+tolvane_home="$W/tolvane/home"
 stop_tolvane() {
   [ -x "$tolvane_home/.local/share/tolvane/programs/Tolvane/uninstall" ] || return 0
-  HOME="$tolvane_home" XDG_CONFIG_HOME="$tolvane_home/.config" XDG_DATA_HOME="$tolvane_home/.local/share" \
-    XDG_RUNTIME_DIR="$W/run" TOLVANE_UNATTENDED=yes \
-    "$tolvane_home/.local/share/tolvane/programs/Tolvane/uninstall" >/dev/null 2>&1 || true
+  "${in_home[@]}" "$tolvane_home/.local/share/tolvane/programs/Tolvane/uninstall" >/dev/null 2>&1 || true
 }
 trap 'stop_tolvane; rm -rf "$W"' EXIT
 trap 'exit 130' INT TERM
@@ -35,14 +38,8 @@ shopt -s nullglob
 count() { local f=("$@"); echo "${#f[@]}"; }
 
 # The jobs: 50 pages of text each, every one with a title of its own.
-body="$W/body.ps"
-for p in $(seq 1 50); do
-  echo "%%Page: $p $p"; echo "/Helvetica findfont 12 scalefont setfont"
-  for l in $(seq 1 40); do echo "72 $((760 - l * 17)) moveto (Page $p line $l: the quick brown fox) show"; done
-  echo "showpage"
-done >"$body"
 for n in $(seq -f %03g 1 "$largest"); do
-  { echo "%!PS-Adobe-3.0"; echo "%%Title: Job $n"; echo "%%Pages: 50"; cat "$body"; } >"$W/job-$n.ps"
+  "$testbed" postscript "Job $n" 50 40 ": the quick brown fox" >"$W/job-$n.ps"
 done
 chmod 644 "$W"/job-*.ps
 jobs_of() { seq -f "$W/job-%03g.ps" 1 "$1"; }
@@ -85,19 +82,14 @@ gs_run() {  # size, parallel
 # assistant running, unattended.
 cmake --install build --prefix "$W/dist" >/dev/null
 dist="$W/dist/lib/tolvane"
-mkdir -p "$tolvane_home/Desktop" && mkdir -m 700 "$W/run"
-(
-  export HOME="$tolvane_home" XDG_CONFIG_HOME="$tolvane_home/.config" XDG_DATA_HOME="$tolvane_home/.local/share"
-  export XDG_RUNTIME_DIR="$W/run" TOLVANE_UNATTENDED=yes
-  cd "$dist" && ./Setup setup >"$W/setup.log" 2>&1
-) || { cat "$W/setup.log" >&2; exit 1; }
+(cd "$dist" && "${in_home[@]}" ./Setup setup >"$W/setup.log" 2>&1) || { cat "$W/setup.log" >&2; exit 1; }
 desk="$tolvane_home/Desktop"
 tolvane_done() { [ "$(count "$desk"/*.pdf)" -ge "$1" ] && [ "$(count "$desk"/*.ps)" = 0 ]; }
 tolvane_run() {  # size
   rm -f "$desk"/*
   local t0 n printing=(); t0=$(now)
   for n in $(jobs_of "$1"); do
-    HOME="$tolvane_home" XDG_DATA_HOME="$tolvane_home/.local/share" "$dist/tolvane-print" "$n" &
+    "${in_home[@]}" "$dist/tolvane-print" "$n" &
     printing+=($!)
   done
   wait_until tolvane_done "$1"

@@ -11,26 +11,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
 other=${2:-}
+testbed=build/tests/tolvane-testbed
+[ -x "$testbed" ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-{
-  echo "%!PS-Adobe-3.0"; echo "%%Title: Bench"; echo "%%Pages: 50"
-  for p in $(seq 1 50); do
-    echo "%%Page: $p $p"
-    echo "/Helvetica findfont 12 scalefont setfont"
-    for l in $(seq 1 40); do echo "72 $((760 - l * 17)) moveto (Page $p line $l: the quick brown fox jumps over the lazy dog) show"; done
-    echo "showpage"
-  done
-} > "$work/bench.ps"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/home/.cache"
-export TOLVANE_UNATTENDED=1
-mkdir -m 700 "$work/run" && export XDG_RUNTIME_DIR="$work/run"
+"$testbed" postscript Bench 50 40 ": the quick brown fox jumps over the lazy dog" >"$work/bench.ps"
+# The converter runs in a test home, as the end-to-end tests run it: its
+# environment (the probe cache in its home) and nothing of this shell's.
+mapfile -t in_home < <("$testbed" home-command "$work")
+cache="$work/home/.cache"
 now() { date +%s.%N; }
 add() { awk "BEGIN {print $1 + $3 - $2}"; }
 convert() {
   cp "$work/bench.ps" "$work/conv.ps"
-  "${1:-build/converter/Tolvane}" "$work/conv.ps" /a >/dev/null 2>&1
+  "${in_home[@]}" "${1:-build/converter/Tolvane}" "$work/conv.ps" /a >/dev/null 2>&1
   [ -s "$work/conv.pdf" ] || { echo "no PDF from the converter" >&2; exit 1; }
   rm -f "$work/conv.pdf"
 }
@@ -44,7 +38,7 @@ for i in $(seq 1 "$runs"); do
   t1=$(now)
   convert
   t2=$(now)
-  rm -f "$XDG_CACHE_HOME/tolvane/ghostscript-probe"
+  rm -f "$cache/tolvane/ghostscript-probe"
   t3=$(now)
   convert
   t4=$(now)

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 burst=${2:-50}
 [ "$(id -u)" = 0 ] || { echo "bench/cups.sh runs as root (the backend drops to the job's user)" >&2; exit 2; }
-[ -x build/cups/tolvane ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
+[ -x build/cups/tolvane ] && [ -x build/tests/tolvane-testbed ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
 if [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends printer-driver-cups-pdf >/dev/null
 fi
@@ -24,18 +24,10 @@ source bench/private-cupsd.sh
 # Tolvane for that user, from a distribution folder, its assistant running.
 cmake --install build --prefix "$R/dist" >/dev/null
 chmod -R a+rX "$R/dist"
-run_as env TOLVANE_UNATTENDED=yes "$R/dist/lib/tolvane/Setup" setup >"$R/setup.log" 2>&1 </dev/null
-limit=20 until_true pgrep -u "$user" -x TolvaneA >/dev/null
+"$testbed" user-setup "$user" "$R/dist/lib/tolvane" >"$R/setup.log" 2>&1 </dev/null
 
 # The job: 10 pages of text in PostScript with a title of its own.
-document() {
-  echo "%!PS-Adobe-3.0"; echo "%%Title: $1"; echo "%%Pages: 10"
-  for p in $(seq 1 10); do
-    echo "%%Page: $p $p"; echo "/Helvetica findfont 12 scalefont setfont"
-    for l in $(seq 1 40); do echo "72 $((760 - l * 17)) moveto (Page $p line $l) show"; done
-    echo "showpage"
-  done
-}
+document() { "$testbed" postscript "$1" 10 40; }
 document Bench | run_as sh -c 'cat >"$HOME/bench.ps"'
 for n in $(seq -w 1 "$burst"); do document "Burst $n" | run_as sh -c "cat >\"\$HOME/burst-$n.ps\""; done
 t=$(now)

@@ -11,6 +11,10 @@ keys=${2:-450000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tool=build/tools/tolvane-registry
+testbed=build/tests/tolvane-testbed
+[ -x "$testbed" ] || { echo "build first: scripts/build.sh" >&2; exit 2; }
+# The tool runs in a test home, as the end-to-end tests run it.
+mapfile -t in_home < <("$testbed" home-command "$work")
 now() { date +%s.%N; }
 
 python3 - "$work" "$values" "$keys" <<'PY'
@@ -26,11 +30,11 @@ with open(f"{work}/keys.reg", "w", newline="") as f:
     f.writelines(f"[HKEY_CURRENT_USER\\Bench\\k{i:07d}]\r\n" for i in range(keys, 0, -1))
 PY
 for kind in values keys; do
-  export TOLVANE_REGISTRY="$work/$kind-store.reg"
+  store="TOLVANE_REGISTRY=$work/$kind-store.reg"
   t0=$(now)
-  "$tool" import "$work/$kind.reg"
+  "${in_home[@]}" "$store" "$tool" import "$work/$kind.reg"
   t1=$(now)
-  "$tool" export >/dev/null
+  "${in_home[@]}" "$store" "$tool" export >/dev/null
   t2=$(now)
   printf '%-6s .reg of %5.1f MB: import %6.2f s, then a read of the store %6.2f s\n' "$kind" \
     "$(awk "BEGIN {print $(stat -c %s "$work/$kind.reg") / 1048576}")" \

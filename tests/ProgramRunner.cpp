@@ -15,14 +15,12 @@
 
 namespace tolvane::test {
 
-namespace {
-std::string slurp(const std::string& path) {
+std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
-}  // namespace
 
 std::vector<std::string> withFileSizeLimit(long bytes, const std::vector<std::string>& argv) {
   // An ignored signal stays ignored across exec.
@@ -40,17 +38,25 @@ std::map<std::string, std::optional<std::string>> overridesFrom(const std::map<s
   return out;
 }
 
-ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                         int timeoutSeconds) {
+std::vector<std::string> environmentEntries(const std::map<std::string, std::string>& env) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : env)
+    if (!v.empty()) out.push_back(k + "=" + v);
+  return out;
+}
+
+namespace {
+
+// Runs the program that options name, its output caught, bounded by timeoutSeconds.
+ProgramResult runCaught(SpawnOptions options, int timeoutSeconds) {
   // Close-on-exec, so that children started meanwhile by other test threads
   // do not hold them.
   char outName[] = "/tmp/tolvane-out-XXXXXX", errName[] = "/tmp/tolvane-err-XXXXXX";
   int outFd = ::mkostemp(outName, O_CLOEXEC), errFd = ::mkostemp(errName, O_CLOEXEC);
-  auto pid = spawnProcess({.argv = argv,
-                           .overrides = overridesFrom(env),
-                           .in = Redirect::null(),
-                           .out = Redirect::descriptor(outFd),
-                           .err = Redirect::descriptor(errFd)});
+  options.in = Redirect::null();
+  options.out = Redirect::descriptor(outFd);
+  options.err = Redirect::descriptor(errFd);
+  auto pid = spawnProcess(options);
   ProgramResult r;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
@@ -65,13 +71,25 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<st
   }
   if (!pid) r.err = pid.failure().text() + "\n";
   else if (WIFEXITED(status)) r.exitStatus = WEXITSTATUS(status);
-  r.out = slurp(outName);
-  r.err += slurp(errName);
+  r.out = fileText(outName);
+  r.err += fileText(errName);
   ::close(outFd);
   ::close(errFd);
   ::unlink(outName);
   ::unlink(errName);
   return r;
+}
+
+}  // namespace
+
+ProgramResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         int timeoutSeconds) {
+  return runCaught({.argv = argv, .overrides = overridesFrom(env)}, timeoutSeconds);
+}
+
+ProgramResult runInEnvironment(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                               int timeoutSeconds) {
+  return runCaught({.argv = argv, .environment = environmentEntries(env)}, timeoutSeconds);
 }
 
 std::string toolOutput(const std::vector<std::string>& argv) {

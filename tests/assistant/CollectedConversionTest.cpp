@@ -5,7 +5,7 @@
 
 #include "AssistantFixture.h"
 #include "PostScript.h"
-#include "ProgramRunner.h"
+#include "TestHome.h"
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -14,17 +14,13 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
   AssistantFixture f;
   std::filesystem::remove(f.dir / "programs/Tolvane/Tolvane");
   std::filesystem::create_symlink(builtProgram("converter/Tolvane"), f.dir / "programs/Tolvane/Tolvane");
-  std::map<std::string, std::string> env{{"HOME", f.dir / "home"},
-                                         {"XDG_CONFIG_HOME", f.dir / "home/.config"},
-                                         {"XDG_DATA_HOME", f.dir / "home/.local/share"},
-                                         {"TOLVANE_UNATTENDED", "1"},
-                                         {"XDG_RUNTIME_DIR", f.dir.path()},
-                                         {"PATH", "/usr/bin:/bin"},
-                                         {"TolvaneWorkingDir", f.spool()}};
+  // The converters run in a test home over the fixture's folder.
+  auto env = programEnvironment(makeTestHome(f.dir.path()));
+  env["TolvaneWorkingDir"] = f.spool();
   int converterStatus = -1;
   f.processes.setBehaviour({true, 1, 0, [&](std::vector<std::string> argv) {
                               argv[0] = LinuxFiles().resolve(argv[0]).value_or(argv[0]);
-                              converterStatus = runProgram(argv, env).exitStatus;
+                              converterStatus = runInEnvironment(argv, env).exitStatus;
                             }});
   f.start();
   f.assistant->clickMultiDocMode();

@@ -7,29 +7,18 @@
 #include <functional>
 #include <sstream>
 
+#include "ActingClock.h"
 #include "TempDir.h"
 #include "common/SpoolPort.h"
 #include "platform/fake/VirtualClock.h"
 #include "platform/linux/LinuxSpoolFolder.h"
 
 using namespace tolvane;
+using tolvane::test::ActingClock;
 using tolvane::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The virtual clock, and something that happens at each of the port's
-// sleeps (the assistant taking the spool file, a waiter giving up).
-struct ActingClock : Clock {
-  VirtualClock virtualClock;
-  std::function<void(std::int64_t)> act = [](std::int64_t) {};
-  void sleep(int ms) override {
-    virtualClock.sleep(ms);
-    act(virtualClock.nowMs());
-  }
-  void pumpEvents() override {}
-  std::int64_t nowMs() const override { return virtualClock.nowMs(); }
-};
 
 std::unique_ptr<LinuxSpoolFolder> openFolder(const std::string& path, Clock& clock, bool unnamed = true) {
   auto folder = LinuxSpoolFolder::open(path, clock, unnamed);
@@ -182,7 +171,7 @@ TEST(SpoolPort, AJobWaitsForTheJobsPrintedBeforeIt) {
   EXPECT_FALSE((*third)->isFirst()) << "the first still waits";
   // A job printed now waits behind the first and the third although the
   // spool file is free; it gets its name when they are gone.
-  clock.act = [&](std::int64_t now) {
+  clock.act = [&](int, std::int64_t now) {
     if (now == 600) first->reset();
     if (now == 800) third->reset();
   };

@@ -239,8 +239,3 @@ TEST(AssistantMenu, SettingsHandbookHomePageAndTheEnd) {
   EXPECT_EQ(f.run([&] { f.assistant->clickEnd(); }), 0);
   EXPECT_TRUE(f.assistant->model().iconDeleted);
 }
-
-TEST(AssistantMenu, TheShippedSiteHasBothPages) {
-  for (const char* page : {"index.html", "tolvane.htm"})
-    EXPECT_TRUE(std::filesystem::exists(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site/" + page)) << page;
-}

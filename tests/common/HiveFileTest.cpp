@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "ActingClock.h"
 #include "TempDir.h"
 #include "common/Registery1.h"
 #include "common/RegistryImport.h"
@@ -33,6 +34,7 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 }  // namespace
+using tolvane::test::ActingClock;
 using tolvane::test::TempDir;
 
 namespace {
@@ -128,18 +130,6 @@ TEST(HiveFile, ImportIntoADamagedStoreSaysThatNothingWasImported) {
 
 namespace {
 
-// The virtual clock, and something that happens at each sleep.
-struct ActingClock : Clock {
-  VirtualClock virtualClock;
-  std::function<void(std::int64_t)> act = [](std::int64_t) {};
-  void sleep(int ms) override {
-    virtualClock.sleep(ms);
-    act(virtualClock.nowMs());
-  }
-  void pumpEvents() override {}
-  std::int64_t nowMs() const override { return virtualClock.nowMs(); }
-};
-
 // Another process's lock on the store: a lock on its own open file.
 struct ForeignLock {
   int fd;
@@ -178,7 +168,7 @@ TEST(HiveFile, ALockHeldElsewhereIsWaitedForWithABoundAndToldOnce) {
   const std::string locked = "registry store " + (t / "registry.reg") + " is locked by another process";
   EXPECT_EQ(linesSaying(said, locked), 1) << "said once, not at every call";
   // Released while a read waits: the read goes on.
-  clock.act = [&](std::int64_t now) {
+  clock.act = [&](int, std::int64_t now) {
     if (now >= 2 * HiveFile::kLockWaitMs + 500) lock->release();
   };
   EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "1");

@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "CupsSuite.h"
-#include "TempDir.h"
+#include "e2e/TestHome.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -42,10 +42,10 @@ std::vector<pid_t> programsIn(const std::string& folder) {
 // Ends the assistant that Setup started in that home before the home goes:
 // asked with the stop request, and killed when it is still there after the
 // bound, so that no test leaves a process behind.
-void endAssistantIn(const std::string& home, const std::map<std::string, std::string>& env, const std::string& print) {
-  runProgram({print, "--stop", "--timeout", "10"}, env, 30);
-  eventually([&] { return programsIn(home).empty(); }, 15);
-  for (pid_t p : programsIn(home)) ::kill(p, SIGKILL);
+void endAssistantIn(const TestHome& home, const std::string& print) {
+  home.run({print, "--stop", "--timeout", "10"}, 30);
+  eventually([&] { return programsIn(home.dir.path()).empty(); }, 15);
+  for (pid_t p : programsIn(home.dir.path())) ::kill(p, SIGKILL);
 }
 
 std::string lowerFile(const std::string& path) {
@@ -59,21 +59,18 @@ TEST_F(CupsSetup, RootMakesTheQueue) {
   PrivateCups fresh({.tolvanePolicy = true, .queue = false});
   ASSERT_TRUE(fresh.ready()) << fresh.problem();
   ASSERT_EQ(fresh.command({"lpstat", "-v"}).find("tolvane:/"), std::string::npos);
-  TempDir home;
-  fs::create_directories(home / "run");
-  ::chmod((home / "run").c_str(), 0700);
-  std::map<std::string, std::string> env = setupEnv(fresh);
-  env.insert({{"HOME", home.path()}, {"XDG_RUNTIME_DIR", home / "run"}, {"QT_QPA_PLATFORM", "offscreen"}});
-  ProgramResult setup = runProgram({dist().path() + "/Setup", "setup"}, env, 60);
+  TestHome home;
+  home.vars = setupEnv(fresh);
+  ProgramResult setup = home.run({dist().path() + "/Setup", "setup"}, 60);
   // Setup started root's assistant in that home: it ends before the home goes.
-  endAssistantIn(home.path(), env, dist().path() + "/tolvane-print");
+  endAssistantIn(home, dist().path() + "/tolvane-print");
   ASSERT_EQ(setup.exitStatus, 0) << setup.err;
   std::string queues = fresh.command({"lpstat", "-v"});
   EXPECT_NE(queues.find("Tolvane: tolvane:/"), std::string::npos) << queues << setup.err;
   std::string accepting = fresh.command({"lpstat", "-a", "Tolvane"});
   EXPECT_NE(accepting.find("Tolvane accepting requests"), std::string::npos) << accepting;
   EXPECT_EQ(setup.err.find("Drucker.txt"), std::string::npos) << setup.err;
-  EXPECT_NE(lowerFile(home / ".local/share/tolvane/registry.reg").find("tolvane/tolvane.ps"), std::string::npos);
+  EXPECT_NE(lowerFile(home.store()).find("tolvane/tolvane.ps"), std::string::npos);
 }
 
 TEST_F(CupsSetup, AUserWhoMayNotAddPrintersGetsTheManualStepsAndKeepsThePort) {

@@ -22,14 +22,7 @@ namespace {
 
 const std::string kSystemServerBin = "/usr/lib/cups";
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string shippedPolicy() { return slurp(std::string(TOLVANE_SOURCE_DIR) + "/cups/tolvane-policy.conf"); }
+std::string shippedPolicy() { return fileText(std::string(TOLVANE_SOURCE_DIR) + "/cups/tolvane-policy.conf"); }
 
 // Debian's default policy, as /etc/cups/cupsd.conf has it: creating a job
 // needs no authentication, and the operations on a job believe the name the
@@ -77,14 +70,74 @@ const char* kLocation = "<Location />\n  Order allow,deny\n  Allow localhost\n</
 
 }  // namespace
 
+std::map<std::string, std::string> privateCupsClient(const std::string& root) {
+  return {{"CUPS_SERVER", root + "/run/cups.sock"}, {"CUPS_STATEDIR", root + "/state"}};
+}
+
+void writePrivateCupsd(const std::string& root, bool tolvanePolicy) {
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  for (const char* d : {"etc", "etc/ppd", "bin", "bin/backend", "bin/filter", "spool", "spool/tmp", "log", "cache",
+                        "state", "run"})
+    fs::create_directories(root + "/" + d);
+  for (const char* d : {"bin", "bin/backend", "bin/filter", "etc", "run", "log"})
+    ::chmod((root + "/" + d).c_str(), 0755);
+  for (const auto& e : fs::directory_iterator(kSystemServerBin + "/filter"))
+    fs::create_symlink(e.path(), root + "/bin/filter/" + e.path().filename().string());
+  for (const char* d : {"cgi-bin", "daemon", "driver", "monitor", "notifier"})
+    fs::create_symlink(kSystemServerBin + "/" + d, root + "/bin/" + d);
+  for (const char* f : {"raw.types", "raw.convs"})
+    if (fs::exists(std::string("/etc/cups/") + f)) fs::copy_file(std::string("/etc/cups/") + f, root + "/etc/" + f);
+  std::string backend = root + "/bin/backend/tolvane";
+  fs::copy_file(builtProgram("cups/tolvane"), backend);
+  ::chown(backend.c_str(), 0, 0);
+  ::chmod(backend.c_str(), 0700);
+  std::ofstream(root + "/etc/cups-files.conf")
+      << "ServerRoot " << root << "/etc\nServerBin " << root << "/bin\nRequestRoot " << root << "/spool\nTempDir "
+      << root << "/spool/tmp\nCacheDir " << root << "/cache\nStateDir " << root << "/state\nAccessLog " << root
+      << "/log/access_log\nErrorLog " << root << "/log/error_log\nPageLog " << root << "/log/page_log\nPrintcap "
+      << root << "/etc/printcap\nSystemGroup root\nFileDevice No\n";
+  // The error log is never rotated: the tests and the benchmarks read it whole.
+  std::ofstream(root + "/etc/cupsd.conf") << "Listen " << root << "/run/cups.sock"
+                                          << "\nBrowsing No\nWebInterface No\nLogLevel debug\nMaxLogSize 0\n"
+                                             "DefaultAuthType Basic\nMaxJobs 500\nPreserveJobFiles 86400\n"
+                                             "DefaultPolicy default\n"
+                                          << kLocation << kDebianDefaultPolicy << (tolvanePolicy ? shippedPolicy() : "");
+}
+
+std::string privateCupsCommand(const std::string& root, const std::vector<std::string>& argv, int* status) {
+  std::vector<std::string> full = argv;
+  if (full[0].find('/') == std::string::npos) full[0] = "/usr/bin/" + full[0];
+  if (!fs::exists(full[0])) full[0] = "/usr/sbin/" + argv[0];
+  auto env = privateCupsClient(root);
+  env["CUPS_USER"] = "root";  // the name that cupsd checks against the socket's peer
+  ProgramResult r = runProgram(full, env, 30);
+  if (status) *status = r.exitStatus;
+  return r.out + r.err;
+}
+
+std::string addTolvaneQueue(const std::string& root, bool tolvanePolicy) {
+  std::string ppd = root + "/generic.ppd";
+  ProgramResult generic = runProgram({kSystemServerBin + "/daemon/cups-driverd", "cat", "drv:///sample.drv/generic.ppd"},
+                                     privateCupsClient(root), 30);
+  if (generic.exitStatus != 0 || generic.out.empty()) return "no generic PPD: " + generic.err;
+  std::ofstream(ppd) << generic.out;
+  std::vector<std::string> lpadmin = {"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", ppd, "-o",
+                                      "PageSize=" + pageSizeOfMachine(), "-o", "printer-error-policy=abort-job", "-o",
+                                      "printer-is-shared=false"};
+  if (tolvanePolicy) lpadmin.insert(lpadmin.end(), {"-o", "printer-op-policy=tolvane"});
+  int status = -1;
+  std::string out = privateCupsCommand(root, lpadmin, &status);
+  return status == 0 ? "" : "lpadmin failed: " + out + fileText(root + "/log/error_log");
+}
+
 PrivateCups::PrivateCups(Options options) {
   if (::geteuid() != 0) {
     problem_ = "needs root";
     return;
   }
-  layout();
-  writeConfig(options.tolvanePolicy);
-  if (start() && options.queue) addQueue(options.tolvanePolicy);
+  writePrivateCupsd(root_.path(), options.tolvanePolicy);
+  if (start() && options.queue) problem_ = addTolvaneQueue(root_.path(), options.tolvanePolicy);
 }
 
 PrivateCups::~PrivateCups() {
@@ -95,39 +148,6 @@ PrivateCups::~PrivateCups() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
-}
-
-void PrivateCups::layout() {
-  fs::permissions(root_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-  for (const char* d : {"etc", "etc/ppd", "bin", "bin/backend", "bin/filter", "spool", "spool/tmp", "log", "cache",
-                        "state", "run"})
-    fs::create_directories(root_ / d);
-  for (const char* d : {"bin", "bin/backend", "bin/filter", "etc", "run", "log"})
-    ::chmod((root_ / d).c_str(), 0755);
-  for (const auto& e : fs::directory_iterator(kSystemServerBin + "/filter"))
-    fs::create_symlink(e.path(), root_ / ("bin/filter/" + e.path().filename().string()));
-  for (const char* d : {"cgi-bin", "daemon", "driver", "monitor", "notifier"})
-    fs::create_symlink(kSystemServerBin + "/" + d, root_ / ("bin/" + std::string(d)));
-  for (const char* f : {"raw.types", "raw.convs"})
-    if (fs::exists(std::string("/etc/cups/") + f)) fs::copy_file(std::string("/etc/cups/") + f, root_ / ("etc/" + std::string(f)));
-  std::string backend = root_ / "bin/backend/tolvane";
-  fs::copy_file(builtProgram("cups/tolvane"), backend);
-  ::chown(backend.c_str(), 0, 0);
-  ::chmod(backend.c_str(), 0700);
-}
-
-void PrivateCups::writeConfig(bool tolvanePolicy) {
-  const std::string r = root_.path();
-  std::ofstream(root_ / "etc/cups-files.conf")
-      << "ServerRoot " << r << "/etc\nServerBin " << r << "/bin\nRequestRoot " << r << "/spool\nTempDir " << r
-      << "/spool/tmp\nCacheDir " << r << "/cache\nStateDir " << r << "/state\nAccessLog " << r
-      << "/log/access_log\nErrorLog " << r << "/log/error_log\nPageLog " << r << "/log/page_log\nPrintcap " << r
-      << "/etc/printcap\nSystemGroup root\nFileDevice No\n";
-  std::ofstream(root_ / "etc/cupsd.conf") << "Listen " << socket()
-                                          << "\nBrowsing No\nWebInterface No\nLogLevel debug\nDefaultAuthType Basic\n"
-                                             "MaxJobs 500\nPreserveJobFiles 86400\nDefaultPolicy default\n"
-                                          << kLocation << kDebianDefaultPolicy << (tolvanePolicy ? shippedPolicy() : "");
 }
 
 bool PrivateCups::start() {
@@ -151,22 +171,6 @@ bool PrivateCups::start() {
   return false;
 }
 
-bool PrivateCups::addQueue(bool tolvanePolicy) {
-  std::string ppd = root_ / "generic.ppd";
-  ProgramResult generic = runProgram({kSystemServerBin + "/daemon/cups-driverd", "cat", "drv:///sample.drv/generic.ppd"},
-                                     clientEnv(), 30);
-  if (generic.exitStatus != 0 || generic.out.empty()) return (problem_ = "no generic PPD: " + generic.err), false;
-  std::ofstream(ppd) << generic.out;
-  std::vector<std::string> lpadmin = {"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", ppd, "-o",
-                                      "PageSize=" + pageSizeOfMachine(), "-o", "printer-error-policy=abort-job", "-o",
-                                      "printer-is-shared=false"};
-  if (tolvanePolicy) lpadmin.insert(lpadmin.end(), {"-o", "printer-op-policy=tolvane"});
-  int status = -1;
-  std::string out = command(lpadmin, &status);
-  if (status != 0) problem_ = "lpadmin failed: " + out + errorLog();
-  return status == 0;
-}
-
 std::string PrivateCups::addStoppedQueue(const std::string& name) {
   int status = -1;
   std::string out = command({"lpadmin", "-p", name, "-E", "-v", "tolvane:/", "-P", root_ / "generic.ppd", "-o",
@@ -177,17 +181,10 @@ std::string PrivateCups::addStoppedQueue(const std::string& name) {
 }
 
 std::string PrivateCups::command(const std::vector<std::string>& argv, int* status) const {
-  std::vector<std::string> full = argv;
-  if (full[0].find('/') == std::string::npos) full[0] = "/usr/bin/" + full[0];
-  if (!fs::exists(full[0])) full[0] = "/usr/sbin/" + argv[0];
-  auto env = clientEnv();
-  env["CUPS_USER"] = "root";  // the name that cupsd checks against the socket's peer
-  ProgramResult r = runProgram(full, env, 30);
-  if (status) *status = r.exitStatus;
-  return r.out + r.err;
+  return privateCupsCommand(root_.path(), argv, status);
 }
 
-std::string PrivateCups::errorLog() const { return slurp(root_ / "log/error_log"); }
+std::string PrivateCups::errorLog() const { return fileText(root_ / "log/error_log"); }
 
 int PrivateCups::backendStatus(const std::string& jobId) const {
   std::string number = jobId.substr(jobId.rfind('-') + 1);

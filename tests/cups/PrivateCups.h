@@ -17,6 +17,18 @@
 
 namespace tolvane::test {
 
+// The parts, over the folder root, that the CUPS benchmarks use too
+// (through tolvane-testbed), so that they measure the cupsd the tests check.
+// The folders and configuration of the cupsd, our built backend in place.
+void writePrivateCupsd(const std::string& root, bool tolvanePolicy);
+// What the CUPS commands need to talk to that cupsd.
+std::map<std::string, std::string> privateCupsClient(const std::string& root);
+// Runs a CUPS command (lpadmin, lpstat …) as root against it.
+std::string privateCupsCommand(const std::string& root, const std::vector<std::string>& argv, int* status = nullptr);
+// Adds the queue "Tolvane" as an administrator would; empty when made,
+// else what went wrong.
+std::string addTolvaneQueue(const std::string& root, bool tolvanePolicy);
+
 class PrivateCups {
  public:
   struct Options {
@@ -34,7 +46,7 @@ class PrivateCups {
   bool ready() const { return problem_.empty(); }
   const std::string& problem() const { return problem_; }
   // What the CUPS commands need to talk to this cupsd.
-  std::map<std::string, std::string> clientEnv() const { return {{"CUPS_SERVER", socket()}, {"CUPS_STATEDIR", root_ / "state"}}; }
+  std::map<std::string, std::string> clientEnv() const { return privateCupsClient(root_.path()); }
   std::string socket() const { return root_ / "run/cups.sock"; }
   std::string errorLog() const;
   // The status the backend returned for a job ("Tolvane-3"), -1 while none.
@@ -50,10 +62,7 @@ class PrivateCups {
   const TempDir& root() const { return root_; }
 
  private:
-  void layout();
-  void writeConfig(bool tolvanePolicy);
   bool start();
-  bool addQueue(bool tolvanePolicy);
   TempDir root_;
   pid_t pid_ = -1;
   std::string problem_;

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "e2e/TestHome.h"
 #include "platform/linux/SingleInstance.h"
 
 namespace fs = std::filesystem;
@@ -45,18 +46,25 @@ std::vector<pid_t> processesOf(uid_t uid) {
 
 }  // namespace
 
-ThrowAwayUser::ThrowAwayUser() : name_("tvt" + randomLetters(6)) {
+ThrowAwayUser::ThrowAwayUser(const std::string& prefix) : name_(prefix + randomLetters(6)) {
   if (runProgram({"/usr/sbin/useradd", "-m", "-s", "/bin/sh", name_}, {}, 30).exitStatus != 0) return;
+  adopt();
+  run({"/bin/mkdir", "-p", home("Desktop"), home("run")});
+  run({"/bin/chmod", "700", home("run")});
+}
+
+ThrowAwayUser::ThrowAwayUser(const Existing& existing) : name_(existing.name), dist_(existing.dist) { adopt(); }
+
+void ThrowAwayUser::adopt() {
   if (struct passwd* pw = ::getpwnam(name_.c_str())) {
     uid_ = pw->pw_uid;
     gid_ = pw->pw_gid;
     home_ = pw->pw_dir;
   }
-  run({"/bin/mkdir", "-p", home("Desktop"), home("run")});
-  run({"/bin/chmod", "700", home("run")});
 }
 
 ThrowAwayUser::~ThrowAwayUser() {
+  if (kept_) return;
   if (made()) {
     if (assistantRuns()) stopAssistant();
     for (pid_t pid : processesOf(uid_)) ::kill(pid, SIGKILL);
@@ -66,13 +74,23 @@ ThrowAwayUser::~ThrowAwayUser() {
 
 ProgramResult ThrowAwayUser::run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                                  int timeoutSeconds) const {
+  return runInEnvironment(asUser(argv), environment(env), timeoutSeconds);
+}
+
+std::vector<std::string> ThrowAwayUser::asUser(const std::vector<std::string>& argv) const {
   std::vector<std::string> full = {"/usr/bin/setpriv", "--reuid", std::to_string(uid_), "--regid",
-                                   std::to_string(gid_), "--init-groups", "--", "/usr/bin/env", "-i",
-                                   "HOME=" + home_, "USER=" + name_, "LOGNAME=" + name_, "PATH=/usr/bin:/bin",
-                                   "XDG_RUNTIME_DIR=" + home("run"), "QT_QPA_PLATFORM=offscreen", "LANG=C.UTF-8"};
-  for (const auto& [k, v] : env) full.push_back(k + "=" + v);
+                                   std::to_string(gid_), "--init-groups", "--"};
   full.insert(full.end(), argv.begin(), argv.end());
-  return runProgram(full, {}, timeoutSeconds);
+  return full;
+}
+
+std::map<std::string, std::string> ThrowAwayUser::environment(const std::map<std::string, std::string>& env) const {
+  // The environment of a test home, in the user's own home and runtime
+  // folder (the system's temp folder), naming the user.
+  auto all = programEnvironment({home_, home("run"), ""});
+  all["USER"] = all["LOGNAME"] = name_;
+  for (const auto& [k, v] : env) all[k] = v;
+  return all;
 }
 
 bool ThrowAwayUser::setUpTolvane(const std::string& dist, std::string& problem) {

@@ -14,8 +14,15 @@ namespace tolvane::test {
 
 class ThrowAwayUser {
  public:
-  ThrowAwayUser();  // "tvt" and six random letters
-  ~ThrowAwayUser();
+  explicit ThrowAwayUser(const std::string& prefix = "tvt");  // the prefix and six random letters
+  // One made earlier by another process (a benchmark's), and the
+  // distribution folder its Tolvane came from (empty: none).
+  struct Existing {
+    std::string name, dist;
+  };
+  explicit ThrowAwayUser(const Existing& existing);
+  ~ThrowAwayUser();  // removes the user unless kept
+  void keep() { kept_ = true; }
   ThrowAwayUser(const ThrowAwayUser&) = delete;
   ThrowAwayUser& operator=(const ThrowAwayUser&) = delete;
 
@@ -27,6 +34,9 @@ class ThrowAwayUser {
   // Runs argv as this user with a clean environment of their own (plus env).
   ProgramResult run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
                     int timeoutSeconds = 60) const;
+  // What run starts: argv as this user, and the whole environment it gets.
+  std::vector<std::string> asUser(const std::vector<std::string>& argv) const;
+  std::map<std::string, std::string> environment(const std::map<std::string, std::string>& env = {}) const;
   // Installs Tolvane for this user from a distribution folder, unattended,
   // and waits until their assistant runs.
   bool setUpTolvane(const std::string& dist, std::string& problem);
@@ -37,8 +47,10 @@ class ThrowAwayUser {
 
  private:
   std::string name_, home_, dist_;
+  void adopt();
   uid_t uid_ = 0;
   gid_t gid_ = 0;
+  bool kept_ = false;
 };
 
 // A distribution folder made of the built programs, readable by everyone.

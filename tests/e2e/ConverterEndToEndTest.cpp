@@ -10,9 +10,8 @@
 #include <regex>
 
 #include "PostScript.h"
-#include "ProgramRunner.h"
 #include "RunningConverter.h"
-#include "TempDir.h"
+#include "TestHome.h"
 #include "base/Paths.h"
 
 using namespace tolvane::test;
@@ -22,30 +21,22 @@ using tolvane::joinPath;
 
 namespace {
 
-struct Home {
-  TempDir dir;
-  std::map<std::string, std::string> env() const {
-    return {{"HOME", dir / "home"},          {"XDG_CONFIG_HOME", dir / "home/.config"},
-            {"XDG_DATA_HOME", dir / "home/.local/share"}, {"XDG_CACHE_HOME", dir / "home/.cache"},
-            {"TOLVANE_UNATTENDED", "1"},
-            {"TOLVANE_REGISTRY", ""},        {"TolvaneWorkingDir", ""},
-            {"XDG_RUNTIME_DIR", dir.path()}, {"PATH", "/usr/bin:/bin"}};
-  }
-  ProgramResult tolvane(const std::vector<std::string>& args, std::map<std::string, std::string> extra = {}) const {
-    std::vector<std::string> argv{builtProgram("converter/Tolvane")};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto e = env();
-    for (auto& [k, v] : extra) e[k] = v;
-    return runProgram(argv, e);
-  }
-  bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
-  // The converter on a job that never ends, running until the test ends it.
-  std::unique_ptr<RunningConverter> endless(const std::string& name) const {
-    dir.write(name, "%!PS\n{} loop\n");
-    std::vector<std::string> argv{builtProgram("converter/Tolvane"), dir / name, "/a"};
-    return std::make_unique<RunningConverter>(argv, env());
-  }
-};
+// The built converter, run in the test home.
+ProgramResult convert(const TestHome& h, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& changes = {}) {
+  std::vector<std::string> argv{builtProgram("converter/Tolvane")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return h.run(argv, 120, changes);
+}
+
+bool exists(const TestHome& h, const std::string& name) { return std::filesystem::exists(h.dir / name); }
+
+// The converter on a job that never ends, running until the test ends it.
+std::unique_ptr<RunningConverter> endless(const TestHome& h, const std::string& name) {
+  h.dir.write(name, "%!PS\n{} loop\n");
+  std::vector<std::string> argv{builtProgram("converter/Tolvane"), h.dir / name, "/a"};
+  return std::make_unique<RunningConverter>(argv, h.env());
+}
 
 // The files in a folder, hidden ones too, by name.
 std::set<std::string> filesIn(const std::string& folder) {
@@ -61,15 +52,15 @@ TEST(ConverterEndToEnd, AutoRunMakesThePdfBesideThePostScript) {
   struct Case { const char* name; };
   for (auto c : {Case{"Brief.ps"}, Case{"Mein Brief (v2).ps"}, Case{"Relatório Ärger.prn"}, Case{"BRIEF.PS"},
                  Case{"it's.ps"}, Case{"a b/alice.ps"}}) {
-    Home h;
+    TestHome h;
     h.dir.write(c.name, postScript({"Erste Seite", "Zweite Seite"}));
-    auto r = h.tolvane({h.dir / c.name, "/a"});
+    auto r = convert(h, {h.dir / c.name, "/a"});
     std::string pdf = (h.dir / c.name).substr(0, (h.dir / c.name).rfind('.')) + ".pdf";
     EXPECT_EQ(r.exitStatus, 0) << c.name << "\n" << r.err;
     EXPECT_EQ(r.out, "PDF: " + pdf + "\n") << c.name;
     EXPECT_EQ(pdfPages(pdf), 2) << c.name;
     EXPECT_NE(toolOutput({"pdftotext", pdf, "-"}).find("Zweite Seite"), std::string::npos) << c.name;
-    EXPECT_FALSE(h.exists(c.name)) << "the PostScript file is deleted";
+    EXPECT_FALSE(exists(h, c.name)) << "the PostScript file is deleted";
     EXPECT_NE(r.err.find("open: " + pdf), std::string::npos);
   }
 }
@@ -79,59 +70,59 @@ TEST(ConverterEndToEnd, FailuresKeepThePostScriptAndSaySo) {
   for (const auto& c : {Case{"not PostScript", "this is plain text, not a job\n", false},
                         Case{"broken PostScript", "%!PS\n/x 1 def x x undefinedoperator showpage\n", false},
                         Case{"broken, with an older PDF", "%!PS\nundefinedoperator\n", true}}) {
-    Home h;
+    TestHome h;
     h.dir.write("Job.ps", c.content);
     if (c.olderPdf) h.dir.write("Job.pdf", "%PDF-1.3 older");
-    auto r = h.tolvane({h.dir / "Job.ps", "/a"});
+    auto r = convert(h, {h.dir / "Job.ps", "/a"});
     EXPECT_EQ(r.exitStatus, 1) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find("text \"Fehler beim erzugen des PDF! Kein PDF erstellt.\" icon warning"), std::string::npos)
         << c.what << r.err;
-    EXPECT_TRUE(h.exists("Job.ps")) << c.what;
+    EXPECT_TRUE(exists(h, "Job.ps")) << c.what;
     if (c.olderPdf) EXPECT_EQ(h.dir.read("Job.pdf"), "%PDF-1.3 older") << c.what << ": the older PDF is kept";
-    else EXPECT_FALSE(h.exists("Job.pdf")) << c.what;
+    else EXPECT_FALSE(exists(h, "Job.pdf")) << c.what;
   }
 }
 
 TEST(ConverterEndToEnd, AMissingInputFileGivesTextSeven) {
-  Home h;
-  auto r = h.tolvane({h.dir / "missing.ps", "/a"});
+  TestHome h;
+  auto r = convert(h, {h.dir / "missing.ps", "/a"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("Kein PDF erstellt."), std::string::npos);
-  EXPECT_FALSE(h.exists("missing.pdf"));
+  EXPECT_FALSE(exists(h, "missing.pdf"));
 }
 
 TEST(ConverterEndToEnd, WithoutGhostscriptTextSixAndTheEnd) {
-  Home h;
+  TestHome h;
   h.dir.write("Job.ps", postScript({"x"}));
-  auto r = h.tolvane({h.dir / "Job.ps", "/a"}, {{"PATH", h.dir / "nobin"}});
+  auto r = convert(h, {h.dir / "Job.ps", "/a"}, {{"PATH", h.dir / "nobin"}});
   EXPECT_EQ(r.exitStatus, 2) << r.err;
   EXPECT_NE(r.err.find("AFPL Ghostscript 7.xx wurde nicht gefunden."), std::string::npos) << r.err;
-  EXPECT_TRUE(h.exists("Job.ps"));
-  EXPECT_TRUE(h.exists("home/.config/tolvane/Tolvane.ini"));
+  EXPECT_TRUE(exists(h, "Job.ps"));
+  EXPECT_TRUE(exists(h, "home/.config/tolvane/Tolvane.ini"));
 }
 
 TEST(ConverterEndToEnd, TheCollectionFileRunsTheJobsOfTheSpoolFolder) {
-  Home h;
+  TestHome h;
   h.dir.write("spool dir/1.ps", postScript({"Job one"}));
   h.dir.write("spool dir/2.ps", postScript({"Job two a", "Job two b"}));
   std::string folder = h.dir / "spool dir/";
   h.dir.write("out/MultiDoc.ps", "(" + folder + "1.ps) run\r\n(" + folder + "2.ps) run\r\n\r\n");
   h.dir.write("secret.ps", postScript({"Secret"}));
-  auto r = h.tolvane({h.dir / "out/MultiDoc.ps", "/a"}, {{"TolvaneWorkingDir", h.dir / "spool dir"}});
+  auto r = convert(h, {h.dir / "out/MultiDoc.ps", "/a"}, {{"TolvaneWorkingDir", h.dir / "spool dir"}});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(pdfPages(h.dir / "out/MultiDoc.pdf"), 3);
-  EXPECT_FALSE(h.exists("out/MultiDoc.ps"));
+  EXPECT_FALSE(exists(h, "out/MultiDoc.ps"));
 
   // Outside the spool folder nothing may be read (Ghostscript's own temp
   // folder aside, which is moved away from the test's folder here).
   h.dir.write("out/MultiDoc.ps", "(" + (h.dir / "secret.ps") + ") run\r\n\r\n");
   std::filesystem::remove(h.dir / "out/MultiDoc.pdf");
   std::filesystem::create_directories(h.dir / "tmp");
-  r = h.tolvane({h.dir / "out/MultiDoc.ps", "/a"},
+  r = convert(h, {h.dir / "out/MultiDoc.ps", "/a"},
                 {{"TolvaneWorkingDir", h.dir / "spool dir"}, {"TMPDIR", h.dir / "tmp"}});
   EXPECT_EQ(r.exitStatus, 1) << r.err;
-  EXPECT_TRUE(h.exists("out/MultiDoc.ps"));
-  EXPECT_FALSE(h.exists("out/MultiDoc.pdf")) << "a failed run leaves no half PDF behind";
+  EXPECT_TRUE(exists(h, "out/MultiDoc.ps"));
+  EXPECT_FALSE(exists(h, "out/MultiDoc.pdf")) << "a failed run leaves no half PDF behind";
 }
 
 // The quiet form runs by itself only when the settings say so.
@@ -141,27 +132,27 @@ const char* const kQuietSettings =
     "openpdf = true\r\n";
 
 TEST(ConverterEndToEnd, QuietFormWritesTheNamedPdf) {
-  Home h;
+  TestHome h;
   h.dir.write("in.ps", postScript({"quiet"}));
   h.dir.write("home/.config/tolvane/Tolvane.ini", kQuietSettings);
-  auto r = h.tolvane({"/q", "/o", h.dir / "OUT.pdf", h.dir / "IN.ps"});
+  auto r = convert(h, {"/q", "/o", h.dir / "OUT.pdf", h.dir / "IN.ps"});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(pdfPages(h.dir / "out.pdf"), 1);
-  EXPECT_TRUE(h.exists("in.ps")) << "the quiet form deletes nothing";
+  EXPECT_TRUE(exists(h, "in.ps")) << "the quiet form deletes nothing";
   EXPECT_EQ(r.err.find("open:"), std::string::npos) << "and opens nothing";
 }
 
 TEST(ConverterEndToEnd, QuietFormTakesPathsWithABlankAndWithTheSwitch) {
   for (std::string folder : {"ab dir", "alice", "a b/x"}) {
-    Home h;
+    TestHome h;
     h.dir.write(folder + "/in.ps", postScript({"quiet one", "quiet two"}));
     h.dir.write("home/.config/tolvane/Tolvane.ini", kQuietSettings);
-    auto r = h.tolvane({"/q", "/o", h.dir / (folder + "/out.pdf"), h.dir / (folder + "/in.ps")});
+    auto r = convert(h, {"/q", "/o", h.dir / (folder + "/out.pdf"), h.dir / (folder + "/in.ps")});
     EXPECT_EQ(r.exitStatus, 0) << folder << "\n" << r.err;
     EXPECT_EQ(r.err.find("Kein PDF erstellt."), std::string::npos) << folder << "\n" << r.err;
     EXPECT_EQ(pdfPages(h.dir / (folder + "/out.pdf")), 2) << folder;
     EXPECT_NE(toolOutput({"pdftotext", h.dir / (folder + "/out.pdf"), "-"}).find("quiet two"), std::string::npos);
-    EXPECT_TRUE(h.exists(folder + "/in.ps")) << folder;
+    EXPECT_TRUE(exists(h, folder + "/in.ps")) << folder;
   }
 }
 
@@ -169,12 +160,12 @@ TEST(ConverterEndToEnd, QuietFormTakesPathsWithABlankAndWithTheSwitch) {
 // makes its own PDF, and the user's 1.pdf and 2.pdf beside it stay as they are.
 TEST(ConverterEndToEnd, PercentSignsInNamesAreThemselves) {
   for (std::string name : {"%d", "Rabatt 20% Sommer", "%s%s%n", "100%", "%%", "20% dir/%d", "%02d %x %l %"}) {
-    Home h;
+    TestHome h;
     std::string folder = dirName(h.dir / name);
     std::filesystem::create_directories(folder);
     for (const char* mine : {"1.pdf", "2.pdf", "01.pdf"}) h.dir.write(joinPath(dirName(name), mine), "mine");
     h.dir.write(name + ".ps", postScript({"Seite eins", "Seite zwei"}));
-    auto r = h.tolvane({h.dir / (name + ".ps"), "/a"});
+    auto r = convert(h, {h.dir / (name + ".ps"), "/a"});
     EXPECT_EQ(r.exitStatus, 0) << name << "\n" << r.err;
     EXPECT_EQ(r.out, "PDF: " + (h.dir / name) + ".pdf\n") << name;
     EXPECT_EQ(pdfPages(h.dir / (name + ".pdf")), 2) << name;
@@ -190,25 +181,25 @@ TEST(ConverterEndToEnd, PercentSignsInNamesAreThemselves) {
 TEST(ConverterEndToEnd, AnOlderPdfIsTouchedOnlyByASuccessfulRun) {
   std::string longName(251, 'x');  // "x…x.pdf" is 255 bytes, the longest name there is
   for (std::string name : {std::string("Brief"), longName}) {
-    Home h;
+    TestHome h;
     h.dir.write(name + ".pdf", "%PDF-1.3 older");
     h.dir.write(name + ".ps", "%!PS\nundefinedoperator\n");
-    auto r = h.tolvane({h.dir / (name + ".ps"), "/a"});
+    auto r = convert(h, {h.dir / (name + ".ps"), "/a"});
     EXPECT_EQ(r.exitStatus, 1) << r.err;
     EXPECT_EQ(h.dir.read(name + ".pdf"), "%PDF-1.3 older") << name.size();
     EXPECT_EQ(filesIn(h.dir.path()), (std::set<std::string>{name + ".ps", name + ".pdf"})) << "nothing left aside";
 
     h.dir.write(name + ".ps", postScript({"neu"}));
-    r = h.tolvane({h.dir / (name + ".ps"), "/a"});
+    r = convert(h, {h.dir / (name + ".ps"), "/a"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(pdfPages(h.dir / (name + ".pdf")), 1) << name.size();
     EXPECT_EQ(filesIn(h.dir.path()), std::set<std::string>{name + ".pdf"});
   }
-  Home h;
+  TestHome h;
   h.dir.write("victim.txt", "mine");
   std::filesystem::create_symlink(h.dir / "victim.txt", h.dir / "Brief.pdf");
   h.dir.write("Brief.ps", postScript({"neu"}));
-  auto r = h.tolvane({h.dir / "Brief.ps", "/a"});
+  auto r = convert(h, {h.dir / "Brief.ps", "/a"});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_FALSE(std::filesystem::is_symlink(h.dir / "Brief.pdf"));
   EXPECT_EQ(pdfPages(h.dir / "Brief.pdf"), 1);
@@ -217,8 +208,8 @@ TEST(ConverterEndToEnd, AnOlderPdfIsTouchedOnlyByASuccessfulRun) {
 
 TEST(ConverterEndToEnd, TheSwitchAloneIsNoSuccess) {
   for (std::vector<std::string> args : {std::vector<std::string>{"/a"}, {"", "/a"}, {" ", "/a"}}) {
-    Home h;
-    auto r = h.tolvane(args);
+    TestHome h;
+    auto r = convert(h, args);
     EXPECT_EQ(r.exitStatus, 1) << r.err;
     EXPECT_EQ(r.out.find("PDF:"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("Kein PDF erstellt."), std::string::npos) << r.err;
@@ -229,14 +220,15 @@ TEST(ConverterEndToEnd, TheSwitchAloneIsNoSuccess) {
 // Ghostscript's entries exported on Windows and imported here name
 // C:\gs\...\gswin32c.exe: the converter runs gs from the PATH instead.
 TEST(ConverterEndToEnd, ImportedWindowsEntriesFallBackToGsOnThePath) {
-  Home h;
+  TestHome h;
   h.dir.write("gs.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\AFPL Ghostscript\\7.04]\r\n"
                         "\"GS_DLL\"=\"C:\\\\gs\\\\gs7.04\\\\bin\\\\gsdll32.dll\"\r\n");
-  auto env = h.env();
-  env["TOLVANE_REGISTRY"] = h.dir / "home/registry.reg";
-  ASSERT_EQ(runProgram({builtProgram("tools/tolvane-registry"), "import", h.dir / "gs.reg"}, env).exitStatus, 0);
+  ASSERT_EQ(h.run({builtProgram("tools/tolvane-registry"), "import", h.dir / "gs.reg"}, 120,
+                  {{"TOLVANE_REGISTRY", h.dir / "home/registry.reg"}})
+                .exitStatus,
+            0);
   h.dir.write("Job.ps", postScript({"x"}));
-  auto r = h.tolvane({h.dir / "Job.ps", "/a"}, {{"TOLVANE_REGISTRY", h.dir / "home/registry.reg"}});
+  auto r = convert(h, {h.dir / "Job.ps", "/a"}, {{"TOLVANE_REGISTRY", h.dir / "home/registry.reg"}});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(pdfPages(h.dir / "Job.pdf"), 1);
 }
@@ -246,9 +238,9 @@ TEST(ConverterEndToEnd, ImportedWindowsEntriesFallBackToGsOnThePath) {
 // says that no PDF was made.
 TEST(ConverterEndToEnd, ASignalStopsGhostscriptAndLeavesNothingBehind) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    Home h;
+    TestHome h;
     h.dir.write("Job.pdf", "%PDF-1.3 older");
-    auto converter = h.endless("Job.ps");
+    auto converter = endless(h, "Job.ps");
     pid_t gs = converter->waitForGhostscript();
     ASSERT_GT(gs, 0) << sig;
     converter->signal(sig);
@@ -262,9 +254,9 @@ TEST(ConverterEndToEnd, ASignalStopsGhostscriptAndLeavesNothingBehind) {
 // SIGKILL can't be caught: Ghostscript is killed with the converter all the
 // same, and all that is left is its hidden file, recognisably ours.
 TEST(ConverterEndToEnd, AKilledConverterTakesGhostscriptWithIt) {
-  Home h;
+  TestHome h;
   h.dir.write("Job.pdf", "%PDF-1.3 older");
-  auto converter = h.endless("Job.ps");
+  auto converter = endless(h, "Job.ps");
   pid_t gs = converter->waitForGhostscript();
   ASSERT_GT(gs, 0);
   converter->signal(SIGKILL);
@@ -279,9 +271,9 @@ TEST(ConverterEndToEnd, AKilledConverterTakesGhostscriptWithIt) {
 }
 
 TEST(ConverterEndToEnd, GhostscriptPastTheLimitIsStoppedWithTextSeven) {
-  Home h;
+  TestHome h;
   h.dir.write("Job.ps", "%!PS\n{} loop\n");
-  auto r = h.tolvane({h.dir / "Job.ps", "/a"}, {{"TOLVANE_GS_TIMEOUT", "2"}});
+  auto r = convert(h, {h.dir / "Job.ps", "/a"}, {{"TOLVANE_GS_TIMEOUT", "2"}});
   EXPECT_EQ(r.exitStatus, 1) << r.err;
   EXPECT_NE(r.err.find("Ghostscript ran longer than 2 s and was stopped"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("text \"Fehler beim erzugen des PDF! Kein PDF erstellt.\" icon warning"), std::string::npos);
@@ -292,13 +284,13 @@ TEST(ConverterEndToEnd, GhostscriptPastTheLimitIsStoppedWithTextSeven) {
 // keeps the answer in the user's cache folder; the next run takes it from
 // there and leaves the file as it was.
 TEST(ConverterEndToEnd, TheAnswerOfGhostscriptIsKeptForTheNextRun) {
-  Home h;
+  TestHome h;
   const std::string cache = h.dir / "home/.cache/tolvane/ghostscript-probe";
   std::string kept;
   std::filesystem::file_time_type keptTime;
   for (int run = 1; run <= 2; ++run) {
     h.dir.write("Brief.ps", postScript({"Seite " + std::to_string(run)}));
-    auto r = h.tolvane({h.dir / "Brief.ps", "/a"});
+    auto r = convert(h, {h.dir / "Brief.ps", "/a"});
     ASSERT_EQ(r.exitStatus, 0) << run << "\n" << r.err;
     EXPECT_EQ(pdfPages(h.dir / "Brief.pdf"), 1) << run;
     EXPECT_EQ(r.err.find("can't be kept"), std::string::npos) << r.err;

@@ -12,9 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "PrinterFixture.h"
-#include "ProgramRunner.h"
-#include "TempDir.h"
+#include "TestHome.h"
 #include "platform/linux/Spawn.h"
 
 using namespace tolvane::test;
@@ -22,13 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Spool {
+// A test home whose store and spool folder lie outside the user's folders
+// (TOLVANE_REGISTRY, TolvaneWorkingDir), and the print commands started there.
+class Spool : public TestHome {
  public:
   // With the printer "Tolvane" on the port spool/tolvane.ps, unless told not to.
   explicit Spool(bool withPrinter = true) {
+    vars = {{"TOLVANE_REGISTRY", dir / "registry.reg"}, {"TolvaneWorkingDir", spool()}};
     fs::create_directories(spool());
     if (withPrinter) {
-      EXPECT_TRUE(addPrinter(env(), spool("tolvane.ps")));
+      EXPECT_TRUE(addPrinter(spool("tolvane.ps")));
     }
   }
   ~Spool() {
@@ -38,11 +39,6 @@ class Spool {
     }
   }
   std::string spool(const std::string& name = "") const { return dir / ("spool/" + name); }
-  std::map<std::string, std::string> env() const {
-    return {{"HOME", dir / "home"}, {"XDG_CONFIG_HOME", dir / "home/.config"},
-            {"XDG_DATA_HOME", dir / "home/.local/share"}, {"TOLVANE_REGISTRY", dir / "registry.reg"},
-            {"TolvaneWorkingDir", spool()}, {"TOLVANE_UNATTENDED", "1"}};
-  }
   // Starts a print command for a job that holds text; it runs on by itself.
   pid_t startPrint(const std::string& text) {
     std::string job = dir / ("job-" + std::to_string(printers_.size()) + ".ps");
@@ -60,7 +56,7 @@ class Spool {
   }
   pid_t startPrintOf(const std::string& job) {
     auto pid = tolvane::spawnProcess({.argv = {builtProgram("assistant/tolvane-print"), job, "--timeout", "60"},
-                                      .overrides = overridesFrom(env()),
+                                      .environment = environmentEntries(env()),
                                       .in = tolvane::Redirect::null(),
                                       .out = tolvane::Redirect::null(),
                                       .err = tolvane::Redirect::file(dir / "print.err")});
@@ -78,16 +74,9 @@ class Spool {
     for (int i = 7; i >= 0; --i) n = n << 8 | b[i];
     return n;
   }
-  bool waitFor(const std::function<bool()>& done, int seconds = 30) const {
-    for (int i = 0; i < seconds * 50; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
   // Takes the spool file as the assistant does (a rename) and gives its text.
   std::string take(int n) const {
-    if (!waitFor([&] { return fs::exists(spool("tolvane.ps")); })) return "(nothing came)";
+    if (!eventually([&] { return fs::exists(spool("tolvane.ps")); }, 30)) return "(nothing came)";
     fs::rename(spool("tolvane.ps"), spool("taken-" + std::to_string(n)));
     return dir.read("spool/taken-" + std::to_string(n));
   }
@@ -98,8 +87,6 @@ class Spool {
     return names;
   }
   std::vector<pid_t>& printers() { return printers_; }
-  TempDir dir;
-
  private:
   std::vector<pid_t> printers_;
 };
@@ -118,7 +105,7 @@ TEST(PrintCommandEndToEnd, JobsWaitInTheOrderTheyWerePrintedAndNoCommandStays) {
   // after two seconds at most).
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     s.startPrint(jobs[i]);
-    s.waitFor([&] { return s.placesTaken() == i + 1; }, 2);
+    eventually([&] { return s.placesTaken() == i + 1; }, 2);
   }
   for (pid_t p : s.printers()) EXPECT_EQ(tolvane::waitForExit(p), 0);
   s.printers().clear();
@@ -137,9 +124,9 @@ TEST(PrintCommandEndToEnd, AnEndedWriterLeavesNothingAndHoldsUpNoOne) {
     s.dir.write("spool/tolvane.ps", "occupied");
     int writer = -1;
     pid_t unfinished = s.startUnfinishedPrint(writer);
-    s.waitFor([&] { return s.placesTaken() == 1; }, 2);
+    eventually([&] { return s.placesTaken() == 1; }, 2);
     pid_t next = s.startPrint("next job");
-    s.waitFor([&] { return s.placesTaken() == 2; }, 2);
+    eventually([&] { return s.placesTaken() == 2; }, 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(fs::exists(s.spool("tolvane.ps.1"))) << "the next job waits for the one printed before it";
     ::kill(unfinished, sig);
@@ -158,11 +145,11 @@ TEST(PrintCommandEndToEnd, ATimeoutThatIsNoNumberOfSecondsIsAUsageError) {
   std::string print = builtProgram("assistant/tolvane-print");
   s.dir.write("job.ps", "%!PS\r\n");
   for (const char* bad : {"-1", "1e3", "99999999999", "ten"}) {
-    auto r = runProgram({print, s.dir / "job.ps", "--timeout", bad}, s.env());
+    auto r = s.run({print, s.dir / "job.ps", "--timeout", bad});
     EXPECT_EQ(r.exitStatus, 2) << bad;
     EXPECT_NE(r.err.find("usage: tolvane-print"), std::string::npos) << r.err;
   }
-  auto r = runProgram({print, s.dir / "job.ps", "--timeout", "3000000"}, s.env());
+  auto r = s.run({print, s.dir / "job.ps", "--timeout", "3000000"});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(s.dir.read("spool/tolvane.ps"), "%!PS\r\n");
 }
@@ -173,7 +160,7 @@ TEST(PrintCommandEndToEnd, ASpoolFolderThatIsALinkIsRefused) {
   fs::remove(s.spool());
   fs::create_directory_symlink(s.dir / "elsewhere", s.dir / "spool");
   s.dir.write("job.ps", "%!PS\r\n");
-  auto r = runProgram({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "5"}, s.env());
+  auto r = s.run({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "5"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("no spool folder"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_empty(s.dir / "elsewhere"));
@@ -184,14 +171,14 @@ TEST(PrintCommandEndToEnd, NoSuchPrinterIsStatusThreeAndWritesNothing) {
   Spool s(false);
   std::string print = builtProgram("assistant/tolvane-print");
   s.dir.write("job.ps", "%!PS\r\n");
-  auto none = runProgram({print, s.dir / "job.ps", "--timeout", "5"}, s.env());
+  auto none = s.run({print, s.dir / "job.ps", "--timeout", "5"});
   EXPECT_EQ(none.exitStatus, 3);
   EXPECT_NE(none.err.find("no printer \"Tolvane\""), std::string::npos) << none.err;
-  ASSERT_TRUE(addPrinter(s.env(), s.spool("tolvane.ps"), "Tolvane Kopie"));
-  auto other = runProgram({print, "--printer", "Tolvane2", s.dir / "job.ps", "--timeout", "5"}, s.env());
+  ASSERT_TRUE(s.addPrinter(s.spool("tolvane.ps"), "Tolvane Kopie"));
+  auto other = s.run({print, "--printer", "Tolvane2", s.dir / "job.ps", "--timeout", "5"});
   EXPECT_EQ(other.exitStatus, 3) << "no part of a name: " << other.err;
   s.dir.write("registry.reg", "REGEDIT4\r\nbroken\r\n");
-  auto damaged = runProgram({print, "--printer", "Tolvane Kopie", s.dir / "job.ps", "--timeout", "5"}, s.env());
+  auto damaged = s.run({print, "--printer", "Tolvane Kopie", s.dir / "job.ps", "--timeout", "5"});
   EXPECT_EQ(damaged.exitStatus, 3);
   EXPECT_NE(damaged.err.find("registry.reg:2: registry store damaged"), std::string::npos) << damaged.err;
   EXPECT_EQ(s.spoolFiles(), std::vector<std::string>{}) << "not even the line of waiting jobs";
@@ -203,19 +190,19 @@ TEST(PrintCommandEndToEnd, NoSuchPrinterIsStatusThreeAndWritesNothing) {
 TEST(PrintCommandEndToEnd, APrinterNamedPrintsThroughItsOwnPort) {
   Spool s;
   fs::create_directories(s.dir / "büro");
-  ASSERT_TRUE(addPrinter(s.env(), s.dir / "büro/Ausgabe.PS", "Büro PDF"));
+  ASSERT_TRUE(s.addPrinter(s.dir / "büro/Ausgabe.PS", "Büro PDF"));
   std::string print = builtProgram("assistant/tolvane-print");
   s.dir.write("job.ps", "%!PS büro\r\n");
-  auto r = runProgram({print, "--printer", "büro pdf", s.dir / "job.ps", "--timeout", "5"}, s.env());
+  auto r = s.run({print, "--printer", "büro pdf", s.dir / "job.ps", "--timeout", "5"});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(s.dir.read("büro/Ausgabe.PS"), "%!PS büro\r\n");
   EXPECT_EQ(s.spoolFiles(), std::vector<std::string>{}) << "nothing went to Tolvane's port";
   // The next job waits behind that file, in that folder, not Tolvane's.
   s.dir.write("job2.ps", "%!PS zwei\r\n");
-  auto behind = runProgram({print, "--printer", "Büro PDF", s.dir / "job2.ps", "--timeout", "1"}, s.env());
+  auto behind = s.run({print, "--printer", "Büro PDF", s.dir / "job2.ps", "--timeout", "1"});
   EXPECT_EQ(behind.exitStatus, 0) << behind.err;
   EXPECT_EQ(s.dir.read("büro/Ausgabe.PS.1"), "%!PS zwei\r\n");
-  auto free = runProgram({print, s.dir / "job.ps", "--timeout", "1"}, s.env());
+  auto free = s.run({print, s.dir / "job.ps", "--timeout", "1"});
   EXPECT_EQ(free.exitStatus, 0) << free.err;
   EXPECT_EQ(s.dir.read("spool/tolvane.ps"), "%!PS büro\r\n");
 }
@@ -227,9 +214,9 @@ TEST(PrintCommandEndToEnd, AJobStillWrittenBeforeItPastTheTimeoutIsStatusFour) {
   Spool s;
   int writer = -1;
   s.startUnfinishedPrint(writer);
-  s.waitFor([&] { return s.placesTaken() == 1; }, 2);
+  eventually([&] { return s.placesTaken() == 1; }, 2);
   s.dir.write("job.ps", "%!PS\r\n");
-  auto r = runProgram({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "1"}, s.env());
+  auto r = s.run({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "1"});
   EXPECT_EQ(r.exitStatus, 4);
   EXPECT_NE(r.err.find("a job printed before this one was still being written"), std::string::npos) << r.err;
   EXPECT_EQ(s.spoolFiles(), (std::vector<std::string>{".tolvane-queue"}));
@@ -240,17 +227,17 @@ TEST(PrintCommandEndToEnd, AJobStillWrittenBeforeItPastTheTimeoutIsStatusFour) {
 // folder is not there, a job file that can't be read.
 TEST(PrintCommandEndToEnd, AJobThatCantBeWrittenIsStatusOne) {
   Spool s;
-  ASSERT_TRUE(addPrinter(s.env(), "LPT1:", "Drucker am Port"));
-  ASSERT_TRUE(addPrinter(s.env(), s.dir / "gone/tolvane.ps", "Verschwunden"));
+  ASSERT_TRUE(s.addPrinter("LPT1:", "Drucker am Port"));
+  ASSERT_TRUE(s.addPrinter(s.dir / "gone/tolvane.ps", "Verschwunden"));
   std::string print = builtProgram("assistant/tolvane-print");
   s.dir.write("job.ps", "%!PS\r\n");
-  auto device = runProgram({print, "--printer", "Drucker am Port", s.dir / "job.ps"}, s.env());
+  auto device = s.run({print, "--printer", "Drucker am Port", s.dir / "job.ps"});
   EXPECT_EQ(device.exitStatus, 1);
   EXPECT_NE(device.err.find("\"LPT1:\", which is no file path"), std::string::npos) << device.err;
-  auto gone = runProgram({print, "--printer", "Verschwunden", s.dir / "job.ps"}, s.env());
+  auto gone = s.run({print, "--printer", "Verschwunden", s.dir / "job.ps"});
   EXPECT_EQ(gone.exitStatus, 1);
   EXPECT_FALSE(fs::exists(s.dir / "gone")) << "no folder is made for a port";
-  auto unreadable = runProgram({print, s.dir / "missing.ps"}, s.env());
+  auto unreadable = s.run({print, s.dir / "missing.ps"});
   EXPECT_EQ(unreadable.exitStatus, 1);
   EXPECT_NE(unreadable.err.find("missing.ps: can't be read"), std::string::npos) << unreadable.err;
   EXPECT_EQ(s.spoolFiles(), std::vector<std::string>{});

@@ -34,7 +34,7 @@ std::string printerRegText(const std::string& printerName, const std::string& po
                                       const std::string& printerName) {
   TempDir dir;
   dir.write("printer.reg", printerRegText(printerName, port));
-  auto r = runProgram({builtProgram("tools/tolvane-registry"), "import", dir / "printer.reg"}, env, 30);
+  auto r = runInEnvironment({builtProgram("tools/tolvane-registry"), "import", dir / "printer.reg"}, env, 30);
   if (r.exitStatus != 0)
     return ::testing::AssertionFailure() << "tolvane-registry import ended with " << r.exitStatus << ": " << r.err;
   return ::testing::AssertionSuccess();

@@ -13,7 +13,8 @@ namespace tolvane::test {
 // The .reg text of a local port (a file path) and a printer that prints to it.
 std::string printerRegText(const std::string& printerName, const std::string& port);
 
-// Adds the printer and its port through tolvane-registry import.
+// Adds the printer and its port through tolvane-registry import, run in
+// exactly that environment.
 ::testing::AssertionResult addPrinter(const std::map<std::string, std::string>& env, const std::string& port,
                                       const std::string& printerName = "Tolvane");
 

@@ -3,10 +3,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "ProgramRunner.h"
 #include "platform/linux/Spawn.h"
@@ -14,8 +12,6 @@
 namespace tolvane::test {
 
 namespace {
-using namespace std::chrono_literals;
-
 // Fields 2 to 4 of /proc/<pid>/stat: the name in parentheses, the state, the parent.
 struct ProcStat {
   std::string name;
@@ -35,20 +31,11 @@ bool readStat(pid_t pid, ProcStat& out) {
   return true;
 }
 
-template <class F>
-bool within(std::chrono::milliseconds bound, F done) {
-  auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 }  // namespace
 
 RunningConverter::RunningConverter(const std::vector<std::string>& argv,
                                    const std::map<std::string, std::string>& env) {
-  auto pid = spawnProcess({.argv = argv, .overrides = overridesFrom(env), .in = Redirect::null()});
+  auto pid = spawnProcess({.argv = argv, .environment = environmentEntries(env), .in = Redirect::null()});
   if (pid) pid_ = *pid;
 }
 
@@ -61,7 +48,7 @@ RunningConverter::~RunningConverter() {
 
 pid_t RunningConverter::waitForGhostscript() const {
   pid_t found = -1;
-  within(60s, [&] {
+  eventually([&] {
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
       ProcStat st;
       const std::string name = e.path().filename().string();
@@ -69,7 +56,7 @@ pid_t RunningConverter::waitForGhostscript() const {
       if (readStat(std::stoi(name), st) && st.parent == pid_ && st.name == "gs") found = std::stoi(name);
     }
     return found > 0;
-  });
+  }, 60);
   return found;
 }
 
@@ -77,17 +64,17 @@ void RunningConverter::signal(int sig) const { ::kill(pid_, sig); }
 
 int RunningConverter::wait() {
   int raw = 0;
-  bool ended = within(60s, [&] { return ::waitpid(pid_, &raw, WNOHANG) == pid_; });
+  bool ended = eventually([&] { return ::waitpid(pid_, &raw, WNOHANG) == pid_; }, 60);
   if (!ended) return -1;
   reaped_ = true;
   return exitStatusOf(raw);
 }
 
 bool ends(pid_t pid) {
-  return within(10s, [&] {
+  return eventually([&] {
     ProcStat st;
     return !readStat(pid, st) || st.state == 'Z';
-  });
+  }, 10);
 }
 
 }  // namespace tolvane::test

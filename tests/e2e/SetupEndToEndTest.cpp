@@ -17,8 +17,7 @@
 #include <thread>
 
 #include "PostScript.h"
-#include "ProgramRunner.h"
-#include "TempDir.h"
+#include "TestHome.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/Spawn.h"
 
@@ -27,62 +26,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A distribution folder as `cmake --install` fills it, made of the built
-// programs, and a home for one user.
-class Home {
+// programs, and a home for one user, where Setup answers its questions Yes.
+class Home : public TestHome {
  public:
   Home() {
+    vars["TOLVANE_UNATTENDED"] = "yes";
     fs::create_directories(dist());
     for (const char* p : {"converter/Tolvane", "assistant/TolvaneA", "setup/Setup", "assistant/tolvane-print"})
       fs::copy_file(builtProgram(p), dist() + "/" + fs::path(p).filename().string());
     fs::copy(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site", dist() + "/site", fs::copy_options::recursive);
     fs::copy_file(std::string(TOLVANE_SOURCE_DIR) + "/setup/Drucker.txt", dist() + "/Drucker.txt");
-    fs::create_directories(dir / "home/Desktop");
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all);
   }
   ~Home() {
     // Whatever happened, no assistant of this home outlives the test.
-    if (assistantRuns()) runProgram({dist() + "/tolvane-print", "--stop", "--timeout", "10"}, env());
+    if (assistantRuns()) run({dist() + "/tolvane-print", "--stop", "--timeout", "10"});
     eventually([&] { return !assistantRuns(); }, 10);
   }
   std::string dist() const { return dir / "dist"; }
-  std::string install(const std::string& name = "") const {
-    return dir / ("home/.local/share/tolvane/programs/Tolvane/" + name);
-  }
-  std::string home(const std::string& name) const { return dir / ("home/" + name); }
-  std::map<std::string, std::string> env() const {
-    return {{"HOME", dir / "home"},
-            {"XDG_CONFIG_HOME", dir / "home/.config"},
-            {"XDG_DATA_HOME", dir / "home/.local/share"},
-            {"XDG_RUNTIME_DIR", dir / "run"},
-            {"TOLVANE_UNATTENDED", "yes"},
-            {"TOLVANE_REGISTRY", ""},
-            {"TolvaneWorkingDir", ""},
-            {"TolvaneOutputDir", ""},
-            {"programfiles", ""},
-            {"os", ""},
-            {"PATH", "/usr/bin:/bin"}};
-  }
   // Whether an assistant holds this home's single-instance lock.
   bool assistantRuns() const {
     auto lock = tolvane::SingleInstanceLock::acquire(dir / "run/TolvaneA.lock");
     return lock && *lock == nullptr;
   }
-  std::string store() const { return slurp(dir / "home/.local/share/tolvane/registry.reg"); }
-  TempDir dir;
+  std::string storeText() const { return fileText(store()); }
 };
 
 TEST(SetupEndToEnd, InstallPrintAndRemove) {
   Home h;
-  auto setup = runProgram({h.dist() + "/Setup", "setup"}, h.env());
+  auto setup = h.run({h.dist() + "/Setup", "setup"});
   ASSERT_EQ(setup.exitStatus, 0) << setup.err;
   EXPECT_NE(setup.err.find("Setup wurde erfolgreich beendet."), std::string::npos) << setup.err;
   for (const char* program : {"Tolvane", "TolvaneA", "uninstall"}) {
@@ -94,14 +66,14 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
 
   std::string job = h.dir / "letter.ps";
   std::ofstream(job) << postScript({"Sehr geehrte Damen und Herren"}, "Brief an Ärzte");
-  auto printed = runProgram({h.dist() + "/tolvane-print", job, "--timeout", "60"}, h.env());
+  auto printed = h.run({h.dist() + "/tolvane-print", job, "--timeout", "60"});
   ASSERT_EQ(printed.exitStatus, 0) << printed.err;
   std::string pdf = h.home("Desktop/Brief an Ärzte.pdf");
   ASSERT_TRUE(eventually([&] { return fs::exists(pdf) && !fs::exists(h.home("Desktop/Brief an Ärzte.ps")); },
                          60));
   EXPECT_EQ(pdfPages(pdf), 1);
 
-  auto removed = runProgram({h.install("uninstall")}, h.env());
+  auto removed = h.run({h.install("uninstall")});
   ASSERT_EQ(removed.exitStatus, 0) << removed.err;
   EXPECT_NE(removed.err.find("Tolvane wurde entfernt"), std::string::npos) << removed.err;
   EXPECT_FALSE(h.assistantRuns()) << "the removal waits until the assistant has ended";
@@ -110,7 +82,7 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   EXPECT_FALSE(fs::exists(h.home(".config/autostart/TolvaneA.desktop")));
   EXPECT_TRUE(fs::exists(h.install("uninstall"))) << "the running remover stays";
   EXPECT_TRUE(fs::exists(pdf)) << "the user's PDF stays";
-  std::string store = h.store();
+  std::string store = h.storeText();
   EXPECT_NE(store.find("\"TolvaneA\"="), std::string::npos) << "the autostart value stays";
   EXPECT_NE(store.find("Print\\Printers\\Tolvane]"), std::string::npos) << "the printer stays";
   EXPECT_EQ(store.find("Uninstall\\Tolvane]"), std::string::npos) << "the uninstall entry goes";
@@ -123,7 +95,7 @@ TEST(SetupEndToEnd, APipeThatReadsAllSetupSaysEndsWithSetup) {
   int pipeFds[2];
   ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
   auto pid = tolvane::spawnProcess({.argv = {h.dist() + "/Setup", "setup"},
-                                    .overrides = overridesFrom(h.env()),
+                                    .environment = environmentEntries(h.env()),
                                     .in = tolvane::Redirect::null(),
                                     .out = tolvane::Redirect::descriptor(pipeFds[1]),
                                     .err = tolvane::Redirect::descriptor(pipeFds[1])});
@@ -157,7 +129,7 @@ TEST(SetupEndToEnd, OnAFullDiskSetupSaysWhatIsMissingAndTheUsersListStays) {
   for (int i = 0; i < 400; ++i) list += "application/x-type-" + std::to_string(i) + "=other.desktop;\n";
   fs::create_directories(h.home(".config"));
   std::ofstream(h.home(".config/mimeapps.list")) << list;
-  auto setup = runProgram(withFileSizeLimit(static_cast<long>(list.size()), {h.dist() + "/Setup", "setup"}), h.env());
+  auto setup = h.run(withFileSizeLimit(static_cast<long>(list.size()), {h.dist() + "/Setup", "setup"}));
   EXPECT_EQ(setup.exitStatus, 1) << setup.err;
   EXPECT_EQ(setup.err.find("erfolgreich"), std::string::npos) << setup.err;
   EXPECT_NE(setup.err.find("Setup wurde nicht vollständig ausgeführt:"), std::string::npos) << setup.err;
@@ -165,7 +137,7 @@ TEST(SetupEndToEnd, OnAFullDiskSetupSaysWhatIsMissingAndTheUsersListStays) {
       << setup.err;
   EXPECT_NE(setup.err.find(h.home(".config/mimeapps.list") + " wurde nicht geschrieben"), std::string::npos)
       << setup.err;
-  EXPECT_TRUE(slurp(h.home(".config/mimeapps.list")) == list) << "the user's list was changed";
+  EXPECT_TRUE(fileText(h.home(".config/mimeapps.list")) == list) << "the user's list was changed";
   EXPECT_FALSE(fs::exists(h.install("Tolvane")));
   EXPECT_FALSE(h.assistantRuns());
 }
@@ -175,13 +147,13 @@ TEST(SetupEndToEnd, OnAFullDiskSetupSaysWhatIsMissingAndTheUsersListStays) {
 // while the new one is copied.
 TEST(SetupEndToEnd, AnUpdateOnAFullDiskKeepsTheInstalledPrograms) {
   Home h;
-  ASSERT_EQ(runProgram({h.dist() + "/Setup", "setup"}, h.env()).exitStatus, 0);
-  const std::string assistant = slurp(h.install("TolvaneA")), converter = slurp(h.install("Tolvane"));
+  ASSERT_EQ(h.run({h.dist() + "/Setup", "setup"}).exitStatus, 0);
+  const std::string assistant = fileText(h.install("TolvaneA")), converter = fileText(h.install("Tolvane"));
   ASSERT_FALSE(assistant.empty());
-  auto setup = runProgram(withFileSizeLimit(64 * 1024, {h.dist() + "/Setup", "setup"}), h.env());
+  auto setup = h.run(withFileSizeLimit(64 * 1024, {h.dist() + "/Setup", "setup"}));
   EXPECT_EQ(setup.exitStatus, 1) << setup.err;
-  EXPECT_TRUE(slurp(h.install("TolvaneA")) == assistant) << "the installed assistant was lost";
-  EXPECT_TRUE(slurp(h.install("Tolvane")) == converter);
+  EXPECT_TRUE(fileText(h.install("TolvaneA")) == assistant) << "the installed assistant was lost";
+  EXPECT_TRUE(fileText(h.install("Tolvane")) == converter);
   EXPECT_NE(setup.err.find("the earlier one stays"), std::string::npos) << setup.err;
   EXPECT_FALSE(fs::exists(h.install(".TolvaneA.alt")));
 }
@@ -195,9 +167,7 @@ TEST(SetupEndToEnd, AnInstallationFolderThatOthersMayWriteIntoIsRefused) {
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown((h.dir / "shared").c_str(), 54321, 54321), 0);
   }
-  auto env = h.env();
-  env["XDG_DATA_HOME"] = h.dir / "shared/data";
-  auto setup = runProgram({h.dist() + "/Setup", "setup"}, env);
+  auto setup = h.run({h.dist() + "/Setup", "setup"}, 120, {{"XDG_DATA_HOME", h.dir / "shared/data"}});
   EXPECT_EQ(setup.exitStatus, 1) << setup.err;
   EXPECT_NE(setup.err.find("not the user's own folder: trust the folder " + (h.dir / "shared")), std::string::npos)
       << setup.err;
@@ -226,15 +196,15 @@ TEST(SetupEndToEnd, AsRootWithAnotherUsersHomeNothingGoesIntoThatHome) {
     before.push_back(e.path().string());
   }
   ASSERT_EQ(::chown(h.home("").c_str(), 54321, 54321), 0);
-  auto setup = runProgram({h.dist() + "/Setup", "setup"}, h.env());
+  auto setup = h.run({h.dist() + "/Setup", "setup"});
   EXPECT_EQ(setup.exitStatus, 1) << setup.err;
   EXPECT_NE(setup.err.find("Setup läuft als root"), std::string::npos) << setup.err;
   EXPECT_NE(setup.err.find(h.dist() + "/Setup setup"), std::string::npos) << setup.err;
   std::vector<std::string> after;
   for (const auto& e : fs::recursive_directory_iterator(h.home(""))) after.push_back(e.path().string());
   EXPECT_EQ(after, before);
-  EXPECT_EQ(slurp(rootOnly), "secret\n");
-  EXPECT_EQ(slurp(rootList), "[Default Applications]\n");
+  EXPECT_EQ(fileText(rootOnly), "secret\n");
+  EXPECT_EQ(fileText(rootList), "[Default Applications]\n");
   EXPECT_FALSE(h.assistantRuns());
 }
 

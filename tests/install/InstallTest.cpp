@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <set>
 
-#include "ProgramRunner.h"
-#include "TempDir.h"
+#include "e2e/TestHome.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
 
 TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
+  TestHome h;
   TempDir prefix;
-  auto installed = runProgram({TOLVANE_CMAKE_COMMAND, "--install", TOLVANE_BUILD_DIR, "--prefix", prefix.path()}, {});
+  auto installed = h.run({TOLVANE_CMAKE_COMMAND, "--install", TOLVANE_BUILD_DIR, "--prefix", prefix.path()});
   ASSERT_EQ(installed.exitStatus, 0) << installed.out << installed.err;
   const std::string dist = prefix / "lib/tolvane/";
 
@@ -40,12 +40,12 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
   // leaves the system's backend folder alone.
   const std::string backend = dist + "cups/tolvane";
   ASSERT_TRUE(fs::is_regular_file(backend));
-  auto devices = runProgram({backend}, {}, 30);
+  auto devices = h.run({backend}, 30);
   EXPECT_EQ(devices.exitStatus, 0) << devices.err;
   EXPECT_EQ(devices.out, "direct tolvane:/ \"Tolvane\" \"Tolvane PDF\"\n");
   EXPECT_EQ(installed.out.find("/usr/lib/cups/backend"), std::string::npos) << installed.out;
 
-  auto r = runProgram({dist + "tolvane-registry", "path"}, {{"TOLVANE_REGISTRY", "/srv/store.reg"}}, 30);
+  auto r = h.run({dist + "tolvane-registry", "path"}, 30, {{"TOLVANE_REGISTRY", "/srv/store.reg"}});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.out, "/srv/store.reg\n") << "an installed program runs from there";
 }

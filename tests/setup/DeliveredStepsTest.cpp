@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProgramRunner.h"
+#include "e2e/TestHome.h"
 #include "TempDir.h"
 #include "common/Registery1.h"
 #include "platform/fake/CapturedDiagnostics.h"
@@ -46,14 +46,14 @@ TEST(DeliveredSteps, TheEmbeddedSpoolerCommandsAddThePortAndThePrinter) {
   for (std::string programFiles : {std::string(), std::string("/opt/a \"b\" c\\d")}) {
     TempDir dir;
     dir.write("snippet.sh", commands);
-    std::filesystem::create_directory(dir / "tmp");
     std::string registryTool = tolvane::test::builtProgram("tools/tolvane-registry");
     std::filesystem::copy_file(registryTool, dir / "tolvane-registry");
-    auto run = tolvane::test::runProgram(
-        {"/bin/sh", "-c", "cd \"$1\" && bash snippet.sh", "sh", dir.path()},
-        {{"HOME", dir / "home"}, {"TOLVANE_REGISTRY", dir / "store.reg"}, {"programfiles", programFiles},
-         {"TMPDIR", dir / "tmp"}},
-        30);
+    // In a test home over the folder: its environment and nothing else.
+    auto env = tolvane::test::programEnvironment(tolvane::test::makeTestHome(dir.path()));
+    env["TOLVANE_REGISTRY"] = dir / "store.reg";
+    env["programfiles"] = programFiles;
+    auto run = tolvane::test::runInEnvironment({"/bin/sh", "-c", "cd \"$1\" && bash snippet.sh", "sh", dir.path()},
+                                               env, 30);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     std::string port = (programFiles.empty() ? dir / "home/.local/share/tolvane/programs" : programFiles) +
                        "/Tolvane/Tolvane.ps";

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "ActingClock.h"
 #include "FakeServices.h"
 #include "common/Desktop.h"
 #include "platform/fake/FakeSpooler.h"
@@ -15,19 +16,6 @@
 #include "setup/Setup.h"
 
 namespace tolvane::test {
-
-// The virtual clock, and what happens meanwhile at each of Setup's sleeps.
-struct ActingClock : Clock {
-  explicit ActingClock(VirtualClock& clock) : virtualClock(clock) {}
-  VirtualClock& virtualClock;
-  std::function<void(int)> act = [](int) {};
-  void sleep(int ms) override {
-    virtualClock.sleep(ms);
-    act(ms);
-  }
-  void pumpEvents() override { virtualClock.pumpEvents(); }
-  std::int64_t nowMs() const override { return virtualClock.nowMs(); }
-};
 
 // The scripted boxes, each also written into the events.
 struct RecordingBoxes : MessageBoxes {
@@ -73,7 +61,7 @@ struct SetupFixture : FakeServices {
     processes.addProgram("gs", dir / "bin/gs");
     std::filesystem::create_directories(folders.desktop);
     registry.RegWrite("HKCU", kShellFoldersKey, "Desktop", folders.desktop);
-    acting.act = [this](int ms) {
+    acting.act = [this](int ms, std::int64_t) {
       events.push_back("sleep " + std::to_string(ms));
       assistantPoll();
     };

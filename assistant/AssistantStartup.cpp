@@ -88,7 +88,7 @@ void Assistant::startUp() {
   // A "Step1.ps" left from the last run is thrown away only when it is the
   // stop sentinel; a real job is taken up by the first poll.
   if (s_.files.exists(spoolPath(kStep1FileName)) && holdsStopSentinel(s_.files, spoolPath(kStep1FileName)))
-    s_.files.remove(spoolPath(kStep1FileName));
+    ignoreFailure(s_.files.remove(spoolPath(kStep1FileName)), "the first poll meets it as an old stop request");
   discardStaleStopRequests();
   handOverLeftovers();
   s_.render(model_);

@@ -56,7 +56,9 @@ void Assistant::finishCollection() {
   if (!run) return handOver(numbers, "Die Sammeldatei konnte nicht geschrieben werden: " + run.failure().text());
   if (!convertCollection(*run))
     return handOver(numbers, "Aus den gesammelten Druckaufträgen wurde kein PDF erstellt.");
-  for (int n : numbers) s_.files.remove(spoolPath(collectedJobName(n)));
+  for (int n : numbers)
+    if (Status removed = s_.files.remove(spoolPath(collectedJobName(n))); !removed)
+      s_.diagnostics.say("a collected job stays though its PDF was made: " + removed.failure().text());
 }
 
 // The collection file under a free name, "MultiDoc.ps", else "MultiDoc (2).ps",
@@ -92,7 +94,10 @@ bool Assistant::convertCollection(const CollectionRun& run) {
   const bool pdfMade = after && after != before && after->size > 0;
   const bool finished = task && (!s_.files.exists(run.file) || s_.processes.exitStatus(*task) == 0);
   if (pdfMade && finished) return true;
-  if (run.written && s_.files.stamp(run.file) == run.written) s_.files.remove(run.file);
+  if (run.written && s_.files.stamp(run.file) == run.written) {
+    if (Status removed = s_.files.remove(run.file); !removed)
+      s_.diagnostics.say("the collection file stays though no PDF was made of it: " + removed.failure().text());
+  }
   return false;
 }
 

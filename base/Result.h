@@ -2,6 +2,8 @@
 // What an operation that can fail gives back: its value, or what failed
 // (the operation, the file or program, the system's error number). Both
 // test as bool, so a caller that only asks "did it work?" stays short.
+// Neither can be dropped unread: the compiler warns where one is. A caller
+// that goes on whatever happened says so with ignoreFailure.
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -25,7 +27,7 @@ inline Failure failure(std::string operation, std::string subject, int errorNumb
 }
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::move(value)) {}
   Result(Failure f) : v_(std::move(f)) {}
@@ -46,7 +48,7 @@ class Result {
 
 // A result without a value: done, or what failed. It converts to bool, so
 // that the many callers that only pass "did it work?" on stay as they are.
-class Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;
   Status(Failure f) : failure_(std::move(f)) {}
@@ -59,5 +61,14 @@ class Status {
  private:
   std::optional<Failure> failure_;
 };
+
+// Says at the call that a failure there changes nothing, and why: clean-up
+// tried for the best (what is left is taken care of later, or is harmless),
+// a step the flow goes on without. Nothing is reported; `why` is for the
+// reader. Where a user or developer would want to know, report the failure
+// instead.
+inline void ignoreFailure(const Status&, const char* /*why*/) {}
+template <class T>
+void ignoreFailure(const Result<T>&, const char* /*why*/) {}
 
 }  // namespace tolvane

@@ -5,7 +5,7 @@ namespace tolvane {
 void seedDesktopFolder(Registery1& registry, const Files& files, const std::string& userDesktop) {
   std::string current = registry.RegRead("HKCU", kShellFoldersKey, "Desktop");
   if (current != kNichtGefunden && !current.empty()) return;
-  files.makeDirectories(userDesktop);
+  ignoreFailure(files.makeDirectories(userDesktop), "a job that can't be moved there waits, and is reported");
   registry.RegWrite("HKCU", kShellFoldersKey, "Desktop", userDesktop);
 }
 

@@ -21,7 +21,7 @@ class Texte1 {
   int lang = 0;
 
  private:
-  void set(int n, std::string german, std::string english);
+  void set(Text t, std::string german, std::string english);
   std::array<std::array<std::string, 3>, 101> text_{};
 };
 

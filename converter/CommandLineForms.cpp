@@ -144,11 +144,6 @@ std::string converterCommandLine(const std::vector<std::string>& args) {
   return text;
 }
 
-std::string unquoted(const std::string& name) {
-  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return name.substr(1, name.size() - 2);
-  return name;
-}
-
 std::string outputNameFor(const std::string& inputPath) {
   auto slash = inputPath.find_last_of('/');
   auto dot = inputPath.find_last_of('.');

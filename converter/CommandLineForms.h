@@ -55,7 +55,4 @@ std::string converterCommandLine(const std::vector<std::string>& args);
 // ".pdf" (one is added where the name has none, or is a PDF already).
 std::string outputNameFor(const std::string& inputPath);
 
-// A name without its enclosing quotation marks.
-std::string unquoted(const std::string& name);
-
 }  // namespace tolvane

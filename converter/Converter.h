@@ -47,10 +47,10 @@ class Converter {
   void clickCommand4();  // "?"
   // Closing the window; also the end by SIGTERM, SIGINT or SIGHUP.
   void closeWindow();
-  void selectOption(int n);    // 4 to 9, by mouse, keyboard or program
-  void pressQuality(int n);    // mouse press on 10 to 12
-  void selectQuality(int n);   // 10 to 12 became selected
-  void clickCheck(int n, bool ticked);
+  void selectOption(int n);    // Option4 to Option9, by mouse, keyboard or program
+  void pressQuality(int n);    // mouse press on Option10 to Option12
+  void selectQuality(int n);   // Option10 to Option12 became selected
+  void clickCheck(int n, bool ticked);  // Check1 to Check3
 
   Settings& settings() { return settings_; }
   const Form1Model& model() const { return model_; }

@@ -76,18 +76,18 @@ bool Converter::ghostscriptFound() {
 }
 
 void Converter::applySettingsToControls() {
-  if (settings_.OpenPdf == "true") clickCheck(1, true);
-  if (settings_.AutoRun == "true") clickCheck(2, true);
-  if (settings_.DelPs == "true") clickCheck(3, true);
-  const std::pair<const char*, int> res[] = {{"300", 4}, {"600", 5}, {"1200", 6}};
+  if (settings_.OpenPdf == "true") clickCheck(Check1, true);
+  if (settings_.AutoRun == "true") clickCheck(Check2, true);
+  if (settings_.DelPs == "true") clickCheck(Check3, true);
+  const std::pair<const char*, Form1Option> res[] = {{"300", Option4}, {"600", Option5}, {"1200", Option6}};
   for (auto [v, n] : res)
     if (settings_.PdfFontRes == v) selectOption(n);
-  const std::pair<const char*, int> ver[] = {{"1.2", 7}, {"1.3", 8}, {"1.4", 9}};
+  const std::pair<const char*, Form1Option> ver[] = {{"1.2", Option7}, {"1.3", Option8}, {"1.4", Option9}};
   for (auto [v, n] : ver)
     if (settings_.PdfVersion == v) selectOption(n);
-  if (settings_.PdfQuality == "printer") selectQuality(11);
-  if (settings_.PdfQuality == "prepress") selectQuality(12);
-  if (model_.fontResOption == 4 && model_.versionOption == 7) selectQuality(10);
+  if (settings_.PdfQuality == "printer") selectQuality(Option11);
+  if (settings_.PdfQuality == "prepress") selectQuality(Option12);
+  if (model_.fontResOption == Option4 && model_.versionOption == Option7) selectQuality(Option10);
 }
 
 void Converter::applyCommandForm() {
@@ -103,7 +103,7 @@ void Converter::applyCommandForm() {
     case CommandForm::AutoRun:
       model_.label1 = s_.texts(Text::Converting) + command_.shown;
       settings_.AutoRun = "true";
-      clickCheck(2, true);
+      clickCheck(Check2, true);
       break;
     case CommandForm::Config:
       model_.label1 = s_.texts(Text::Configure);

@@ -19,6 +19,16 @@ enum class CaptionColour { Black, Red, ButtonText };
 
 inline constexpr double kBarFullWidth = 5670;  // twips
 
+// The window's controls by the names the documents give them; each keeps
+// its number, so Option5 is the number that selectOption takes for it.
+enum Form1Command : int { Command1 = 1, Command2, Command3, Command4 };
+enum Form1Check : int { Check1 = 1, Check2, Check3 };
+enum Form1Option : int {
+  Option4 = 4, Option5, Option6,    // bitmap-font resolution 300, 600, 1200 dpi
+  Option7, Option8, Option9,        // PDF version 1.2, 1.3, 1.4
+  Option10, Option11, Option12,     // quality "&Schlecht", "&Mittel", "&Hoch"
+};
+
 struct Form1Model {
   std::string label1;  // the status line
   bool visible = false;
@@ -33,9 +43,9 @@ struct Form1Model {
   bool check1Enabled = true, check3Enabled = true;
   CaptionColour check2Caption = CaptionColour::Black;
 
-  int fontResOption = 0;  // 4, 5, 6 or 0 for none
-  int versionOption = 0;  // 7, 8, 9 or 0
-  int qualityOption = 0;  // 10, 11, 12 or 0
+  int fontResOption = 0;  // Option4, Option5, Option6 or 0 for none
+  int versionOption = 0;  // Option7, Option8, Option9 or 0
+  int qualityOption = 0;  // Option10, Option11, Option12 or 0
 
   bool command1Enabled = true, command2Enabled = true, command3Enabled = true;
 };

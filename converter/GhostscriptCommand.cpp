@@ -23,10 +23,6 @@ std::optional<GhostscriptFeatures> askGhostscript(Processes& processes, const st
   return f;
 }
 
-GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath) {
-  return askGhostscript(processes, gsPath).value_or(GhostscriptFeatures{});
-}
-
 std::string ghostscriptInputName(const std::string& path) {
   return path.empty() || path[0] == '/' ? path : "./" + path;
 }

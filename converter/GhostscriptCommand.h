@@ -28,8 +28,6 @@ inline constexpr int kProbeLimitMs = 10000;
 // answer within kProbeLimitMs, which is said on diagnostics when given).
 std::optional<GhostscriptFeatures> askGhostscript(Processes& processes, const std::string& gsPath,
                                                   Diagnostics* diagnostics = nullptr);
-// The same, with the older form when there is no answer.
-GhostscriptFeatures probeGhostscript(Processes& processes, const std::string& gsPath);
 
 // A path as Ghostscript reads a file name: a relative one begins with "./",
 // so that no name passes for a device ("%stdout", "%pipe%..."), a pipe

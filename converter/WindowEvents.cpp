@@ -29,25 +29,25 @@ void Converter::clickCommand4() { message(s_.texts(Text::About), Icon::Informati
 
 void Converter::selectOption(int n) {
   static const char* const values[] = {"300", "600", "1200", "1.2", "1.3", "1.4"};
-  if (n < 4 || n > 9) return;
-  if (n <= 6) {
+  if (n < Option4 || n > Option9) return;
+  if (n <= Option6) {
     model_.fontResOption = n;
-    settings_.PdfFontRes = values[n - 4];
+    settings_.PdfFontRes = values[n - Option4];
   } else {
     model_.versionOption = n;
-    settings_.PdfVersion = values[n - 4];
+    settings_.PdfVersion = values[n - Option4];
   }
 }
 
 void Converter::pressQuality(int n) {
-  if (n == 10) {
-    selectOption(4);
-    selectOption(7);
+  if (n == Option10) {
+    selectOption(Option4);
+    selectOption(Option7);
     settings_.PdfQuality = "printer";
-  } else if (n == 11 || n == 12) {
-    selectOption(5);
-    selectOption(8);
-    settings_.PdfQuality = n == 11 ? "printer" : "prepress";
+  } else if (n == Option11 || n == Option12) {
+    selectOption(Option5);
+    selectOption(Option8);
+    settings_.PdfQuality = n == Option11 ? "printer" : "prepress";
   }
 }
 
@@ -55,13 +55,13 @@ void Converter::selectQuality(int n) { model_.qualityOption = n; }
 
 void Converter::clickCheck(int n, bool ticked) {
   const char* value = ticked ? "true" : "false";
-  if (n == 1) {
+  if (n == Check1) {
     model_.check1 = ticked;
     settings_.OpenPdf = value;
-  } else if (n == 3) {
+  } else if (n == Check3) {
     model_.check3 = ticked;
     settings_.DelPs = value;
-  } else if (n == 2) {
+  } else if (n == Check2) {
     model_.check2 = ticked;
     settings_.AutoRun = value;
     model_.balken1Visible = false;

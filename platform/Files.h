@@ -49,10 +49,6 @@ class Files {
   virtual Status writeReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
   // Creates or replaces the file, as writeAtomically does.
   virtual Status writeText(const std::string& path, const std::string& bytes) const = 0;
-  // The same with every line ended by CR LF.
-  Status writeLines(const std::string& path, const std::vector<std::string>& lines) const;
-  // The file as lines that end at CR or at CR LF.
-  std::optional<std::vector<std::string>> readLines(const std::string& path) const;
 
   // Creates a new file with these bytes. Fails with EEXIST when anything
   // stands at the name (also in another case, also a symbolic link, which

@@ -18,7 +18,8 @@ const std::string kPrinterName = "Tolvane";
 // Deletes the file only when it is the stop sentinel.
 void removeStopSentinel(const Files& files, const std::string& path) {
   auto found = files.resolve(path);
-  if (found && holdsStopSentinel(files, *found)) files.remove(*found);
+  if (found && holdsStopSentinel(files, *found))
+    ignoreFailure(files.remove(*found), "the new assistant discards a stop request older than itself");
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void Setup::Install() {
   for (const std::string& name : spoolFilesNow()) removeStopSentinel(s_.files, inInstallDir(name));
   copyPrograms();
   dropOrRestoreOldAssistant();
-  s_.files.remove(inInstallDir("Dieser Ordner kann gelöscht werden.txt"));
+  ignoreFailure(s_.files.remove(inInstallDir("Dieser Ordner kann gelöscht werden.txt")), "a note an old installation may have left");
   // The Windows programs needed a shared run-time library in the system
   // folder; these need nothing beyond Debian's packages.
   writeRegistryEntries();
@@ -107,8 +108,9 @@ void Setup::checkPrinterThere() {
 // one comes back rather than none staying.
 void Setup::setOldAssistantAside() {
   const std::string aside = inInstallDir(kOldAssistantName);
-  s_.files.remove(aside);  // left by a run that was ended before it could drop it
-  if (!s_.files.rename(inInstallDir("TolvaneA"), aside)) s_.files.remove(inInstallDir("TolvaneA"));
+  ignoreFailure(s_.files.remove(aside), "left by a run that was ended before it could drop it");
+  if (!s_.files.rename(inInstallDir("TolvaneA"), aside))
+    ignoreFailure(s_.files.remove(inInstallDir("TolvaneA")), "the copy of the new one replaces it");
 }
 
 void Setup::dropOrRestoreOldAssistant() {
@@ -120,7 +122,7 @@ void Setup::dropOrRestoreOldAssistant() {
     s_.diagnostics.say("the new assistant could not be written; the earlier one stays");
     return;
   }
-  s_.files.remove(aside);
+  ignoreFailure(s_.files.remove(aside), "the next installation removes it before it sets one aside");
 }
 
 void Setup::writeRegistryEntries() {

@@ -74,7 +74,7 @@ bool Setup::removalStep(const Status& status, const std::string& what) {
 void Setup::removeRegistration() {
   for (const auto& [root, key] : registrationKeys()) s_.registry.RegDelete(root, key, "");
   removeAssociationFiles();
-  s_.files.remove(inInstallDir("Tolvane"));
+  ignoreFailure(s_.files.remove(inInstallDir("Tolvane")), "this part of the removal ignores every failure");
   removeAutostartEntries();
 }
 

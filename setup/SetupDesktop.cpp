@@ -49,7 +49,7 @@ void Setup::writeDesktopFiles() {
 
 void Setup::removeAssociationFiles() {
   const DesktopPaths d = desktopPathsFor(s_.folders);
-  s_.files.remove(d.application);
+  ignoreFailure(s_.files.remove(d.application), "this part of the removal ignores every failure");
   bool hadPackage = static_cast<bool>(s_.files.remove(d.mimePackage));
   if (Result<std::string> list = s_.files.readAll(d.mimeApps)) {
     std::string changed = withoutDefaults(*list, kDesktopFileName);
@@ -61,13 +61,14 @@ void Setup::removeAssociationFiles() {
 // The user's entry goes; the entry for all users only when it starts this
 // installation's assistant, since another installation may own it.
 void Setup::removeAutostartEntries() {
-  s_.files.remove(desktopPathsFor(s_.folders).autostart);
+  ignoreFailure(s_.files.remove(desktopPathsFor(s_.folders).autostart), "this part of the removal ignores failures");
   const std::string system = joinPath(s_.systemAutostartDir, kAutostartFileName);
   if (!s_.files.isFile(system)) return;
   Result<std::string> entry = s_.files.readAll(system);
   auto exec = entry ? desktopEntryValue(*entry, "Exec") : std::nullopt;
   auto program = exec ? desktopExecProgram(*exec) : std::nullopt;
-  if (program && (*program == inInstallDir("TolvaneA") || *program == assistantPath())) s_.files.remove(system);
+  if (program && (*program == inInstallDir("TolvaneA") || *program == assistantPath()))
+    ignoreFailure(s_.files.remove(system), "for all users: mostly not this user's to remove");
 }
 
 // The desktop learns of the ".prn" type once its MIME cache is rebuilt.

@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
   m.label1 = texts(Text::Converting) + "\"/home/u/Desktop/Brief.ps\" ";
   m.visible = true;
   m.check1 = m.check2 = true;
-  m.fontResOption = 5;
-  m.versionOption = 8;
-  m.qualityOption = 12;
+  m.fontResOption = Option5;
+  m.versionOption = Option8;
+  m.qualityOption = Option12;
   m.balken1Visible = m.balken2Visible = true;
   m.balken2Colour = kBarLightRed;
   m.balken2Width = kBarFullWidth * 0.6;

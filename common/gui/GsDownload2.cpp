@@ -1,7 +1,6 @@
 #include "GsDownload2.h"
 
 #include <QLabel>
-#include <QTextDocument>
 
 #include "CaptionFit.h"
 #include "Twips.h"
@@ -64,13 +63,6 @@ GsDownload2::GsDownload2(const Texte1& texts, std::function<void(const std::stri
   // text ends above the link placed over the end of its rectangle.
   fitCaptions({labels_[1], labels_[6], labels_[5], labels_[7]}, kDesignedPoints);
   fitCaptions({labels_[3], labels_[2], labels_[4]}, kDesignedPoints);
-}
-
-std::string GsDownload2::shownText(const QLabel* label) {
-  if (label->textFormat() != Qt::RichText) return label->text().toStdString();
-  QTextDocument doc;
-  doc.setHtml(label->text());
-  return doc.toPlainText().toStdString();
 }
 
 }  // namespace tolvane

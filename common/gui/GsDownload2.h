@@ -23,8 +23,6 @@ class GsDownload2 : public QDialog {
   GsDownload2(const Texte1& texts, std::function<void(const std::string&)> open, QWidget* parent = nullptr);
   // The labels by name, for tests and screenshots.
   QLabel* label(int n) const { return labels_[n]; }
-  // A label's text as the user reads it (a link's text without its markup).
-  static std::string shownText(const QLabel* label);
 
  private:
   QLabel* labels_[8] = {};

@@ -49,23 +49,24 @@ void Form1Window::build() {
   }
   frames_[4]->setFont(msSansSerif(kStandardPoints, true));
   struct OptionSpec { int n, frame, left, top, width; };
-  for (auto o : {OptionSpec{4, 3, 120, 360, 1215}, OptionSpec{5, 3, 120, 600, 1215}, OptionSpec{6, 3, 120, 840, 1215},
-                 OptionSpec{7, 2, 120, 360, 1455}, OptionSpec{8, 2, 120, 600, 1455}, OptionSpec{9, 2, 120, 840, 1455},
-                 OptionSpec{10, 4, 120, 360, 1695}, OptionSpec{11, 4, 2040, 360, 1695},
-                 OptionSpec{12, 4, 3960, 360, 1455}}) {
+  for (auto o : {OptionSpec{Option4, 3, 120, 360, 1215}, OptionSpec{Option5, 3, 120, 600, 1215},
+                 OptionSpec{Option6, 3, 120, 840, 1215}, OptionSpec{Option7, 2, 120, 360, 1455},
+                 OptionSpec{Option8, 2, 120, 600, 1455}, OptionSpec{Option9, 2, 120, 840, 1455},
+                 OptionSpec{Option10, 4, 120, 360, 1695}, OptionSpec{Option11, 4, 2040, 360, 1695},
+                 OptionSpec{Option12, 4, 3960, 360, 1455}}) {
     options_[o.n] = new QRadioButton(frames_[o.frame]);
     placeTwips(options_[o.n], o.left, o.top, o.width, 255);
   }
-  for (int n : {10, 11, 12}) {
+  for (int n : {Option10, Option11, Option12}) {
     options_[n]->setFont(msSansSerif(kStandardPoints, true));
     options_[n]->installEventFilter(this);
   }
   struct CheckSpec { int n, top, width; };
-  for (auto c : {CheckSpec{3, 1440, 1815}, CheckSpec{1, 1680, 1935}, CheckSpec{2, 1920, 1935}}) {
+  for (auto c : {CheckSpec{Check3, 1440, 1815}, CheckSpec{Check1, 1680, 1935}, CheckSpec{Check2, 1920, 1935}}) {
     checks_[c.n] = new QCheckBox(this);
     placeTwips(checks_[c.n], 3960, c.top, c.width, 255);
   }
-  checks_[3]->setVisible(false);
+  checks_[Check3]->setVisible(false);
 
   balken1_ = new QLabel(this);
   placeTwips(balken1_, 120, 3240, 5775, 375);
@@ -81,18 +82,19 @@ void Form1Window::build() {
   balken2_->hide();
 
   struct ButtonSpec { int n, left, top, width, height; };
-  for (auto b : {ButtonSpec{4, 5760, 0, 255, 255}, ButtonSpec{2, 120, 3720, 1695, 375},
-                 ButtonSpec{3, 2040, 3720, 1935, 375}, ButtonSpec{1, 4200, 3720, 1695, 375}}) {
+  for (auto b : {ButtonSpec{Command4, 5760, 0, 255, 255}, ButtonSpec{Command2, 120, 3720, 1695, 375},
+                 ButtonSpec{Command3, 2040, 3720, 1935, 375}, ButtonSpec{Command1, 4200, 3720, 1695, 375}}) {
     commands_[b.n] = new QPushButton(this);
     placeTwips(commands_[b.n], b.left, b.top, b.width, b.height);
   }
-  commands_[4]->setText("?");
+  commands_[Command4]->setText("?");
 
-  QWidget* order[] = {commands_[1], options_[4],  options_[5],  options_[6],  options_[7], options_[8],
-                      options_[9],  checks_[3],   checks_[1],   checks_[2],   options_[10], options_[11],
-                      options_[12], commands_[2], commands_[3], commands_[4]};
+  QWidget* order[] = {commands_[Command1], options_[Option4],   options_[Option5],   options_[Option6],
+                      options_[Option7],   options_[Option8],   options_[Option9],   checks_[Check3],
+                      checks_[Check1],     checks_[Check2],     options_[Option10],  options_[Option11],
+                      options_[Option12],  commands_[Command2], commands_[Command3], commands_[Command4]};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-  commands_[1]->setFocus();
+  commands_[Command1]->setFocus();
 }
 
 void Form1Window::applyTexts() {
@@ -102,33 +104,33 @@ void Form1Window::applyTexts() {
     if (tooltip) w->setToolTip(qs(texts_(*tooltip)));
   };
   label1_->setToolTip(qs(texts_(Text::FileToConvertTip)));
-  commands_[4]->setToolTip(qs(texts_(Text::AboutTip)));
+  commands_[Command4]->setToolTip(qs(texts_(Text::AboutTip)));
   set(frames_[3], Text::FontResolution, Text::FontResolutionTip);
-  set(options_[4], Text::Dpi300, Text::Dpi300Tip);
-  set(options_[5], Text::Dpi600, Text::Dpi600Tip);
-  set(options_[6], Text::Dpi1200, Text::Dpi1200Tip);
+  set(options_[Option4], Text::Dpi300, Text::Dpi300Tip);
+  set(options_[Option5], Text::Dpi600, Text::Dpi600Tip);
+  set(options_[Option6], Text::Dpi1200, Text::Dpi1200Tip);
   set(frames_[2], Text::PdfCompatibility, Text::PdfCompatibilityTip);
-  set(options_[7], Text::Acrobat3, Text::Acrobat3Tip);
-  set(options_[8], Text::Acrobat4, Text::Acrobat4Tip);
-  set(options_[9], Text::Acrobat5, Text::Acrobat5Tip);
-  set(checks_[3], Text::DeletePs, std::nullopt);
-  set(checks_[1], Text::OpenPdf, Text::OpenPdfTip);
-  set(checks_[2], Text::AutoRun, Text::AutoRunTip);
+  set(options_[Option7], Text::Acrobat3, Text::Acrobat3Tip);
+  set(options_[Option8], Text::Acrobat4, Text::Acrobat4Tip);
+  set(options_[Option9], Text::Acrobat5, Text::Acrobat5Tip);
+  set(checks_[Check3], Text::DeletePs, std::nullopt);
+  set(checks_[Check1], Text::OpenPdf, Text::OpenPdfTip);
+  set(checks_[Check2], Text::AutoRun, Text::AutoRunTip);
   set(frames_[4], Text::Quality, Text::QualityTip);
-  set(options_[10], Text::QualityLow, Text::QualityTip);
-  set(options_[11], Text::QualityMedium, Text::QualityTip);
-  set(options_[12], Text::QualityHigh, Text::QualityTip);
-  set(commands_[2], Text::Cancel, Text::CancelTip);
-  set(commands_[3], Text::SaveSettings, Text::SaveSettingsTip);
-  set(commands_[1], Text::MakePdf, Text::MakePdfTip);
+  set(options_[Option10], Text::QualityLow, Text::QualityTip);
+  set(options_[Option11], Text::QualityMedium, Text::QualityTip);
+  set(options_[Option12], Text::QualityHigh, Text::QualityTip);
+  set(commands_[Command2], Text::Cancel, Text::CancelTip);
+  set(commands_[Command3], Text::SaveSettings, Text::SaveSettingsTip);
+  set(commands_[Command1], Text::MakePdf, Text::MakePdfTip);
   setWindowTitle(qs(texts_(Text::ConverterTitle)));
   // Each row of like controls at one size at which all their captions fit.
-  fitCaptions({commands_[1], commands_[2], commands_[3]}, kStandardPoints);
-  fitCaptions({commands_[4]}, kStandardPoints);
-  fitCaptions({frames_[3], frames_[2], options_[4], options_[5], options_[6], options_[7], options_[8], options_[9],
-               checks_[3], checks_[1], checks_[2]},
+  fitCaptions({commands_[Command1], commands_[Command2], commands_[Command3]}, kStandardPoints);
+  fitCaptions({commands_[Command4]}, kStandardPoints);
+  fitCaptions({frames_[3], frames_[2], options_[Option4], options_[Option5], options_[Option6], options_[Option7],
+               options_[Option8], options_[Option9], checks_[Check3], checks_[Check1], checks_[Check2]},
               kStandardPoints);
-  fitCaptions({frames_[4], options_[10], options_[11], options_[12]}, kStandardPoints);
+  fitCaptions({frames_[4], options_[Option10], options_[Option11], options_[Option12]}, kStandardPoints);
 }
 
 void Form1Window::showStatus(const std::string& status) {
@@ -149,9 +151,9 @@ void Form1Window::setOptionGroup(int first, int last, int selected) {
 }
 
 void Form1Window::render(const Form1Model& m) {
-  const QSignalBlocker blockers[] = {QSignalBlocker(checks_[1]), QSignalBlocker(checks_[2]),
-                                     QSignalBlocker(checks_[3])};
-  for (int n = 4; n <= 12; ++n) options_[n]->blockSignals(true);
+  const QSignalBlocker blockers[] = {QSignalBlocker(checks_[Check1]), QSignalBlocker(checks_[Check2]),
+                                     QSignalBlocker(checks_[Check3])};
+  for (int n = Option4; n <= Option12; ++n) options_[n]->blockSignals(true);
   showStatus(m.label1);
   balken1_->setVisible(m.balken1Visible);
   balken2_->setVisible(m.balken2Visible);
@@ -159,25 +161,25 @@ void Form1Window::render(const Form1Model& m) {
   QPalette bar = balken2_->palette();
   bar.setColor(QPalette::Window, qcolor(m.balken2Colour));
   balken2_->setPalette(bar);
-  checks_[1]->setChecked(m.check1);
-  checks_[2]->setChecked(m.check2);
-  checks_[3]->setChecked(m.check3);
-  checks_[1]->setEnabled(m.check1Enabled);
-  checks_[3]->setEnabled(m.check3Enabled);
+  checks_[Check1]->setChecked(m.check1);
+  checks_[Check2]->setChecked(m.check2);
+  checks_[Check3]->setChecked(m.check3);
+  checks_[Check1]->setEnabled(m.check1Enabled);
+  checks_[Check3]->setEnabled(m.check3Enabled);
   QPalette cap = palette();
   QColor captionColour = m.check2Caption == CaptionColour::Red     ? qcolor(kPureRed)
                          : m.check2Caption == CaptionColour::Black ? qcolor(kBlack)
                                                                    : palette().color(QPalette::ButtonText);
   cap.setColor(QPalette::WindowText, captionColour);
   cap.setColor(QPalette::ButtonText, captionColour);
-  checks_[2]->setPalette(cap);
-  setOptionGroup(4, 6, m.fontResOption);
-  setOptionGroup(7, 9, m.versionOption);
-  setOptionGroup(10, 12, m.qualityOption);
-  for (int n = 4; n <= 12; ++n) options_[n]->blockSignals(false);
-  commands_[1]->setEnabled(m.command1Enabled);
-  commands_[2]->setEnabled(m.command2Enabled);
-  commands_[3]->setEnabled(m.command3Enabled);
+  checks_[Check2]->setPalette(cap);
+  setOptionGroup(Option4, Option6, m.fontResOption);
+  setOptionGroup(Option7, Option9, m.versionOption);
+  setOptionGroup(Option10, Option12, m.qualityOption);
+  for (int n = Option4; n <= Option12; ++n) options_[n]->blockSignals(false);
+  commands_[Command1]->setEnabled(m.command1Enabled);
+  commands_[Command2]->setEnabled(m.command2Enabled);
+  commands_[Command3]->setEnabled(m.command3Enabled);
   if (m.visible && !isVisible()) show();
   if (m.broughtToTop != broughtToTop_) {
     broughtToTop_ = m.broughtToTop;
@@ -194,24 +196,24 @@ void Form1Window::afterEvent() {
 
 void Form1Window::connectTo(Converter& c) {
   converter_ = &c;
-  for (int n = 1; n <= 4; ++n) {
+  for (int n = Command1; n <= Command4; ++n) {
     connect(commands_[n], &QPushButton::clicked, this, [this, n] {
-      if (n == 1) converter_->clickCommand1();
-      if (n == 2) converter_->clickCommand2();
-      if (n == 3) converter_->clickCommand3();
-      if (n == 4) converter_->clickCommand4();
+      if (n == Command1) converter_->clickCommand1();
+      if (n == Command2) converter_->clickCommand2();
+      if (n == Command3) converter_->clickCommand3();
+      if (n == Command4) converter_->clickCommand4();
       afterEvent();
     });
   }
-  for (int n = 1; n <= 3; ++n)
+  for (int n = Check1; n <= Check3; ++n)
     connect(checks_[n], &QCheckBox::clicked, this, [this, n](bool on) {
       converter_->clickCheck(n, on);
       afterEvent();
     });
-  for (int n = 4; n <= 12; ++n)
+  for (int n = Option4; n <= Option12; ++n)
     connect(options_[n], &QRadioButton::toggled, this, [this, n](bool on) {
       if (!on) return;
-      if (n <= 9) converter_->selectOption(n);
+      if (n <= Option9) converter_->selectOption(n);
       else converter_->selectQuality(n);
       afterEvent();
     });
@@ -219,7 +221,7 @@ void Form1Window::connectTo(Converter& c) {
 
 bool Form1Window::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress && converter_) {
-    for (int n : {10, 11, 12})
+    for (int n : {Option10, Option11, Option12})
       if (watched == options_[n]) {
         converter_->pressQuality(n);
         afterEvent();

@@ -49,9 +49,9 @@ class Form1Window : public QWidget {
   std::string shownStatus_;
   QLabel *label1_ = nullptr, *balken1_ = nullptr, *balken2_ = nullptr;
   QGroupBox* frames_[5] = {};
-  QRadioButton* options_[13] = {};
-  QCheckBox* checks_[4] = {};
-  QPushButton* commands_[5] = {};
+  QRadioButton* options_[Option12 + 1] = {};
+  QCheckBox* checks_[Check3 + 1] = {};
+  QPushButton* commands_[Command4 + 1] = {};
 };
 
 }  // namespace tolvane

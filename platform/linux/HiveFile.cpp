@@ -18,7 +18,7 @@ namespace {
 class StoreLock {
  public:
   StoreLock(const std::string& store, bool exclusive, Clock& clock) {
-    LinuxFiles().makeDirectories(dirName(store));
+    ignoreFailure(LinuxFiles().makeDirectories(dirName(store)), "the lock file's open then fails and says why");
     const std::string lockFile = store + ".lock";
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd_ < 0) {

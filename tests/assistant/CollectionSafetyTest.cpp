@@ -189,3 +189,33 @@ TEST(CollectedJobs, ACollectionFileThatCantBeWrittenHandsTheJobsOver) {
   EXPECT_EQ(c.dir.read("programs/Tolvane/MultiDoc Aufträge/1.ps"), job("Eins")) << "kept beside the spool folder";
   EXPECT_NE(c.boxes.shown()[0].text.find(c.spool("MultiDoc Aufträge")), std::string::npos);
 }
+
+// A deletion that fails is told: a collected job that stays comes back to
+// the user at the next start, and a collection file that stays names jobs
+// that have moved.
+TEST(CollectedJobs, AFileThatCantBeDeletedIsTold) {
+  struct Case {
+    const char* what;
+    std::function<std::string(Collecting&)> undeletable;
+    Collecting::Converter converter;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"a collected job after its PDF", [](Collecting& c) { return c.spool("1.ps"); }, {1, 0, true, true, "%PDF"},
+       "a collected job stays though its PDF was made: "},
+      {"the collection file without a PDF", [](Collecting& c) { return c.multiDoc(); }, {1, 1, false, false, ""},
+       "the collection file stays though no PDF was made of it: "},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Collecting c;
+    c.collect("Eins");
+    const std::string path = k.undeletable(c);
+    c.files.refuseRemoval(path);
+    c.converter(k.converter);
+    c.assistant->clickMultiDocMode();
+    EXPECT_TRUE(c.exists(path));
+    EXPECT_TRUE(c.diagnostics.saidSomething(std::string(k.told) + "delete " + path + ": Permission denied"))
+        << (c.diagnostics.said().empty() ? "nothing said" : c.diagnostics.said().back());
+  }
+}

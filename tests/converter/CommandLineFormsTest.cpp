@@ -96,8 +96,6 @@ TEST(CommandLineForms, OutputNameComesFromTheFileNamesOwnExtension) {
                  Case{"/home/u/.hidden", "/home/u/.hidden.pdf"},
                  Case{"/home/u.d/noext", "/home/u.d/noext.pdf"}})
     EXPECT_EQ(outputNameFor(c.input), c.output) << c.input;
-  EXPECT_EQ(unquoted("\"/x y\""), "/x y");
-  EXPECT_EQ(unquoted("/x"), "/x");
 }
 
 // The converter rebuilds its text from its arguments; parsing it gives each

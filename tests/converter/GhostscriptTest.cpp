@@ -141,7 +141,7 @@ TEST(GhostscriptCommand, ProbeReadsWhatGhostscriptSays) {
                         Case{{true, 1, "garbage"}, true, false}}) {
     FakeProcesses p;
     p.setRunResult(c.run);
-    auto f = probeGhostscript(p, "/usr/bin/gs");
+    auto f = askGhostscript(p, "/usr/bin/gs").value_or(GhostscriptFeatures{});
     EXPECT_EQ(f.setpdfwrite, c.setpdfwrite) << c.run.output;
     EXPECT_EQ(f.permitFileRead, c.permit) << c.run.output;
     EXPECT_EQ(p.runs()[0][0], "/usr/bin/gs");
@@ -152,7 +152,7 @@ TEST(GhostscriptCommand, ProbeOfTheRealGhostscript) {
   auto gs = findProgram("gs", ::getenv("PATH"));
   if (!gs) GTEST_SKIP() << "no Ghostscript";
   LinuxProcesses p(::getenv("PATH"));
-  auto f = probeGhostscript(p, *gs);
+  auto f = askGhostscript(p, *gs).value_or(GhostscriptFeatures{});
   EXPECT_FALSE(f.setpdfwrite) << "Debian's Ghostscript 10 has no .setpdfwrite";
   EXPECT_TRUE(f.permitFileRead);
 }

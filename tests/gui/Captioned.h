@@ -1,7 +1,10 @@
 #pragma once
-// The controls of a window that show a caption, for the tests that check
-// that every caption fits.
+// The controls of a window that show a caption, and the text a label shows,
+// for the tests that check the windows' captions.
+#include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "common/gui/CaptionFit.h"
@@ -13,6 +16,14 @@ inline std::vector<QWidget*> captioned(QWidget* window) {
   for (QWidget* w : window->findChildren<QWidget*>())
     if (!captionOf(w).isEmpty()) all.push_back(w);
   return all;
+}
+
+// A label's text as the user reads it (a link's text without its markup).
+inline std::string shownText(const QLabel* label) {
+  if (label->textFormat() != Qt::RichText) return label->text().toStdString();
+  QTextDocument doc;
+  doc.setHtml(label->text());
+  return doc.toPlainText().toStdString();
 }
 
 }  // namespace tolvane::test

@@ -18,6 +18,7 @@
 
 using namespace tolvane;
 using tolvane::test::captioned;
+using tolvane::test::shownText;
 
 using tolvane::test::app;
 using tolvane::test::WindowFixture;
@@ -104,9 +105,9 @@ TEST(GsDownload2, LabelsTextsAndLinks) {
   GsDownload2 d(texts, [&](const std::string& a) { opened.push_back(a); });
   EXPECT_EQ(d.windowTitle(), "GhostScript Download");
   EXPECT_EQ(d.size(), QSize(525, 272));
-  EXPECT_EQ(GsDownload2::shownText(d.label(3)), texts(Text::DownloadHere));
-  EXPECT_EQ(GsDownload2::shownText(d.label(7)), texts(Text::DownloadSource));
-  EXPECT_EQ(GsDownload2::shownText(d.label(4)), GsLinks::hostingPage);
+  EXPECT_EQ(shownText(d.label(3)), texts(Text::DownloadHere));
+  EXPECT_EQ(shownText(d.label(7)), texts(Text::DownloadSource));
+  EXPECT_EQ(shownText(d.label(4)), GsLinks::hostingPage);
   EXPECT_TRUE(d.label(3)->font().underline());
   EXPECT_FALSE(d.label(1)->font().underline());
   d.show();
@@ -176,7 +177,7 @@ TEST(Windows, NoTextOfTheDownloadWindowRunsIntoAnother) {
   GsDownload2 d(texts, [](const std::string&) {});
   auto labels = captioned(&d);
   ASSERT_EQ(labels.size(), 7u);
-  auto shown = [](QWidget* w) { return GsDownload2::shownText(qobject_cast<QLabel*>(w)); };
+  auto shown = [](QWidget* w) { return shownText(qobject_cast<QLabel*>(w)); };
   for (std::size_t i = 0; i < labels.size(); ++i) {
     EXPECT_TRUE(captionFits(labels[i])) << shown(labels[i]);
     QRect mine = captionBox(labels[i], labels[i]->font()).translated(labels[i]->pos());

@@ -137,13 +137,6 @@ TEST(Files, ARenameCutShortLeavesTheFileUnderOneName) {
   EXPECT_FALSE(std::filesystem::exists(t / "tolvane.ps")) << "the job is not there twice";
 }
 
-TEST(Files, WriteLinesEndsEveryLineWithCrLf) {
-  TempDir t;
-  LinuxFiles f;
-  ASSERT_TRUE(f.writeLines(t / "out.txt", {"a", "", "b"}));
-  EXPECT_EQ(t.read("out.txt"), "a\r\n\r\nb\r\n");
-}
-
 TEST(Files, WriteAtomicallyReplacesWholeAndLeavesNoTemporaryFile) {
   TempDir t;
   t.write("s.ini", "old");
@@ -158,7 +151,6 @@ TEST(Files, UnreadableFileGivesNothing) {
   TempDir t;
   LinuxFiles f;
   EXPECT_FALSE(f.readAll(t / "none"));
-  EXPECT_FALSE(f.readLines(t / "none"));
 }
 
 TEST(Files, FailuresNameTheOperationTheFileAndTheReason) {

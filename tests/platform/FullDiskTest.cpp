@@ -54,7 +54,6 @@ TEST(FullDisk, EveryWholeFileWriteFailsAndLeavesTheOldFile) {
       {"writeAtomically", [&](const LinuxFiles& f, const std::string& p) { return f.writeAtomically(p, big); }},
       {"writeReplacing", [&](const LinuxFiles& f, const std::string& p) { return f.writeReplacing(p, big); }},
       {"writeText", [&](const LinuxFiles& f, const std::string& p) { return f.writeText(p, big); }},
-      {"writeLines", [&](const LinuxFiles& f, const std::string& p) { return f.writeLines(p, {big}); }},
   };
   for (const auto& [name, write] : cases) {
     for (bool throughLink : {false, true}) {

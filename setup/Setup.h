@@ -14,6 +14,7 @@
 #include "base/Result.h"
 #include "common/FlowServices.h"
 #include "common/Layout.h"
+#include "platform/InstanceLock.h"
 #include "platform/SpoolFolder.h"
 #include "platform/Spooler.h"
 #include "platform/UserFolders.h"
@@ -43,13 +44,15 @@ struct SetupServices : FlowServices {
   Spooler& spooler;
   UserFolders folders;
   std::string currentDir;  // where Setup started: the programs to install, and Drucker.txt
+  // The assistant's single-instance lock: held while an assistant of this
+  // user runs; a failure when that can't be told.
+  InstanceLock& assistantLock;
+  // Setup's windows, which the program fills with its Qt dialogs (each shown
+  // modally, or, unattended, only named on the diagnostics: setup/gui).
   std::function<void()> beep = [] {};
   std::function<void()> showDownloadWindow = [] {};  // modal
   std::function<MakePortOutcome()> showMakePort1 = [] { return MakePortOutcome::Unanswered; };  // modal
   std::function<void()> showForm2 = [] {};                                                      // modal
-  // Whether an assistant of this user runs (its single-instance lock is
-  // held); a failure when that can't be told.
-  std::function<Result<bool>()> assistantRuns = [] { return Result<bool>(false); };
   // The spool folder at a path, as a printer port writes to it.
   std::function<Result<std::unique_ptr<SpoolFolder>>(const std::string&)> openSpoolFolder =
       [](const std::string& path) -> Result<std::unique_ptr<SpoolFolder>> {

@@ -73,4 +73,14 @@ std::string GsDownload2::shownText(const QLabel* label) {
   return doc.toPlainText().toStdString();
 }
 
+void showGsDownload2(const Texte1& texts, WinFunc1& win, Diagnostics& diagnostics, bool unattended) {
+  if (unattended) {
+    diagnostics.say(std::string("Ghostscript download: ") + GsLinks::projectPage +
+                    " (on Debian: apt-get install ghostscript)");
+    return;
+  }
+  GsDownload2 dialog(texts, [&](const std::string& address) { win.ShellOpen(address, SW_SHOWNORMAL, "open"); });
+  dialog.exec();
+}
+
 }  // namespace tolvane

@@ -14,14 +14,17 @@
 #include "base/Result.h"
 #include "common/Layout.h"
 #include "common/FlowServices.h"
+#include "platform/InstanceLock.h"
 #include "platform/UserFolders.h"
 
 namespace tolvane {
 
 struct AssistantServices : FlowServices {
-  // Whether another assistant runs; a failure when that can't be told
-  // safely (no private folder for the lock).
-  std::function<Result<bool>()> anotherInstanceRuns = [] { return Result<bool>(false); };
+  // The lock that one assistant per user holds while it runs: taken at
+  // start-up, where another holder or no safe folder for it ends this one.
+  InstanceLock& instanceLock;
+  // The hooks below are the tray's and the event loop's, filled by the
+  // program with its Qt objects.
   std::function<void(const AssistantModel&)> render = [](const AssistantModel&) {};
   std::function<void()> bringToForeground = [] {};
   std::function<void()> openMenu = [] {};

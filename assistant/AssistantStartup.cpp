@@ -29,17 +29,17 @@ void Assistant::end(int code) {
 // in a folder that others may write to, another user could hold the lock and
 // keep the assistant from ever running. True when start-up goes on.
 bool Assistant::aloneOrEnded() {
-  Result<bool> another = s_.anotherInstanceRuns();
-  if (!another) {
-    s_.boxes.show({"Kein sicherer Laufzeitordner für den Tolvane Assistenten: " + another.failure().text() +
+  Result<bool> taken = s_.instanceLock.take();
+  if (!taken) {
+    s_.boxes.show({"Kein sicherer Laufzeitordner für den Tolvane Assistenten: " + taken.failure().text() +
                        "\rEr muss allein diesem Benutzer gehören (Modus 0700). "
                        "Tolvane Assistent kann nicht gestartet werden!",
                    s_.texts(Text::AssistantTitle), Icon::Error, Buttons::Ok, 0});
     end(1);
     return false;
   }
-  if (*another) end(0);
-  return !*another;
+  if (!*taken) end(0);
+  return *taken;
 }
 
 // The converter that the assistant starts lies in the installation folder,

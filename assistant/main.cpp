@@ -14,7 +14,6 @@
 #include "gui/PollWake.h"
 #include "platform/linux/ControlChannel.h"
 #include "platform/linux/GuiStartup.h"
-#include "platform/linux/SingleInstance.h"
 #include "platform/linux/SystemUserFolders.h"
 #include "common/ProgramServices.h"
 #include "common/SpoolProtocol.h"
@@ -70,17 +69,8 @@ int main(int argc, char** argv) {
   auto boxes = makeMessageBoxes(mode);
   QWidget form1;  // the hidden window
   AssistantTray tray;
-  std::unique_ptr<SingleInstanceLock> instance;  // held until the program ends
 
-  AssistantServices services{{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win, p.diagnostics}};
-  services.anotherInstanceRuns = [&]() -> Result<bool> {
-    Result<std::string> folder = privateRuntimeFolder();
-    if (!folder) return folder.failure();
-    auto lock = SingleInstanceLock::acquire(assistantLockIn(*folder));
-    if (!lock) return lock.failure();
-    instance = std::move(*lock);
-    return instance == nullptr;
-  };
+  AssistantServices services{p.flow(*boxes), p.assistantLock};
   services.render = [&](const AssistantModel& m) { tray.render(m); };
   services.bringToForeground = [&] { form1.activateWindow(); };
   services.openMenu = [&] { tray.openMenu(); };

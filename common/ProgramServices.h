@@ -1,11 +1,14 @@
 #pragma once
 // The Linux forms of the platform services, as every program's main builds
-// them and passes them down.
+// them and passes them down: flow() gives the FlowServices over them.
+#include "FlowServices.h"
 #include "Registery1.h"
+#include "SpoolProtocol.h"
 #include "Texte1.h"
 #include "WinFunc1.h"
 #include "platform/linux/HiveFile.h"
 #include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxInstanceLock.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/SystemEnvironment.h"
@@ -30,6 +33,14 @@ struct ProgramServices {
   HiveFile store;
   Registery1 registry{store};
   WinFunc1 win;
+  // The assistant's single-instance lock, which Setup asks after too.
+  LinuxInstanceLock assistantLock{kAssistantLockName};
+
+  // What every flow works with: these services and the program's message
+  // boxes, which depend on how it runs (GuiStartup's makeMessageBoxes).
+  FlowServices flow(MessageBoxes& boxes) {
+    return {texts, files, processes, clock, boxes, env, registry, win, diagnostics};
+  }
 };
 
 }  // namespace tolvane

@@ -35,7 +35,6 @@ bool endsWithPortMark(const std::string& portName);
 // The single-instance lock that a running assistant holds, in the user's
 // private runtime folder.
 inline const std::string kAssistantLockName = "TolvaneA.lock";
-std::string assistantLockIn(const std::string& runtimeFolder);
 
 // The registry store of the user with this home, where Setup keeps it when
 // XDG_DATA_HOME is not moved.

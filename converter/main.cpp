@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Form1Window> window;
   if (!mode.unattended) window = std::make_unique<Form1Window>(texts);
 
-  ConverterServices services{{texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, win, p.diagnostics}};
+  ConverterServices services{p.flow(*boxes)};
   services.applyTexts = [&] {
     if (window) window->applyTexts();
   };
@@ -39,15 +39,7 @@ int main(int argc, char** argv) {
   };
   services.attended = !mode.unattended;
   services.probeCache = ghostscriptProbeCache(p.folders);
-  services.showDownloadWindow = [&] {
-    if (mode.unattended) {
-      std::cerr << "Ghostscript download: " << GsLinks::projectPage << " (on Debian: apt-get install ghostscript)"
-                << std::endl;
-      return;
-    }
-    GsDownload2 dialog(texts, [&](const std::string& address) { win.ShellOpen(address, SW_SHOWNORMAL, "open"); });
-    dialog.exec();
-  };
+  services.showDownloadWindow = [&] { showGsDownload2(texts, win, p.diagnostics, mode.unattended); };
   services.end = [](int code) {
     std::cout.flush();
     std::exit(code);

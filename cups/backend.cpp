@@ -71,6 +71,10 @@ BackendStatus outcomeStatus(const ChildOutcome& outcome, Diagnostics& log) {
     log.say("DEBUG: the hand-over passed its limit of " + std::to_string(kHardLimitMs / 1000) + " s");
     return kBackendCancel;
   }
+  if (outcome.notStarted) {
+    log.say("DEBUG: the backend's child process could not start: " + outcome.notStarted->text());
+    return kBackendCancel;
+  }
   if (!outcome.exitStatus) {
     log.say("DEBUG: the backend's child process failed");
     return kBackendCancel;

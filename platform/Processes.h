@@ -1,5 +1,24 @@
 #pragma once
-// Starting programs from an argument vector, without a shell.
+// Starting programs from an argument vector, without a shell. The map of the
+// process services, and where each part lives:
+//   Processes (here)        the interface the flows use; its Linux form is
+//                           LinuxProcesses (platform/linux), its test form
+//                           FakeProcesses (platform/fake, on the virtual clock).
+//   InstanceLock            whether a program of this user runs already
+//                           (platform/InstanceLock.h): LinuxInstanceLock,
+//                           over SingleInstance's lock file; FakeInstanceLock.
+// Linux helpers behind them (platform/linux), which have no test form:
+//   Spawn                   the one place that starts a process: spawnProcess
+//                           for a program, forkWorker for a function of ours
+//                           in a forked child; waitForExit reaps.
+//   ReapedChildren          LinuxProcesses' table of children, each reaped
+//                           the moment it ends.
+//   ChildWait               bounded waits for a child's end (pidfd), endChild.
+//   LimitedChild            work in a worker under a hard limit that the
+//                           parent keeps (the CUPS backend's hand-over).
+//   EndSignals              SIGTERM, SIGINT, SIGHUP as an event of the
+//                           program's own thread.
+//   ExitCleanup             temporary files removed when the process ends.
 #include <optional>
 #include <string>
 #include <vector>

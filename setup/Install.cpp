@@ -142,7 +142,7 @@ bool Setup::ghostscriptFound() {
 // Started detached, so that the assistant outlives Setup; not where it
 // can't run, as its runtime folder is refused.
 void Setup::startAssistant() {
-  if (Result<bool> runs = s_.assistantRuns(); !runs) {
+  if (Result<bool> runs = s_.assistantLock.held(); !runs) {
     missing("Der Tolvane Assistent kann nicht laufen: kein sicherer Laufzeitordner (" + runs.failure().text() +
             "). $XDG_RUNTIME_DIR muss allein diesem Benutzer gehören (Modus 0700); danach TolvaneA starten.");
     return;

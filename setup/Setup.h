@@ -15,6 +15,7 @@
 #include "common/FlowServices.h"
 #include "common/Layout.h"
 #include "common/SpoolProtocol.h"
+#include "platform/InstanceLock.h"
 #include "platform/SpoolFolder.h"
 #include "platform/Spooler.h"
 #include "platform/UserFolders.h"
@@ -45,13 +46,15 @@ struct SetupServices : FlowServices {
   SpoolFolders& spoolFolders;  // the spool folder, as a printer port writes to it
   UserFolders folders;
   std::string currentDir;  // where Setup started: the programs to install, and Drucker.txt
+  // The assistant's single-instance lock: held while an assistant of this
+  // user runs; a failure when that can't be told.
+  InstanceLock& assistantLock;
+  // Setup's windows, which the program fills with its Qt dialogs (each shown
+  // modally, or, unattended, only named on the diagnostics: setup/gui).
   std::function<void()> beep = [] {};
   std::function<void()> showDownloadWindow = [] {};  // modal
   std::function<MakePortOutcome()> showMakePort1 = [] { return MakePortOutcome::Unanswered; };  // modal
   std::function<void()> showForm2 = [] {};                                                      // modal
-  // Whether an assistant of this user runs (its single-instance lock is
-  // held); a failure when that can't be told.
-  std::function<Result<bool>()> assistantRuns = [] { return Result<bool>(false); };
   // Where the desktop looks for autostart entries of all users.
   std::string systemAutostartDir = "/etc/xdg/autostart";
   // The registry store's file, whose folder must be the user's own too.

@@ -30,7 +30,7 @@ Status Setup::handOverStopSentinel() {
 // keep the new one from starting. Setup waits for it a while longer.
 void Setup::waitForAssistantToEnd() {
   for (int waited = 0;; waited += kAssistantPollMs) {
-    Result<bool> runs = s_.assistantRuns();
+    Result<bool> runs = s_.assistantLock.held();
     if (!runs) {
       s_.diagnostics.say("whether the assistant still runs can't be told: " + runs.failure().text());
       return;

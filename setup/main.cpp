@@ -18,25 +18,10 @@
 #include "platform/linux/CupsSpooler.h"
 #include "platform/linux/GuiStartup.h"
 #include "platform/linux/LinuxSpoolFolders.h"
-#include "platform/linux/SingleInstance.h"
 #include "platform/linux/SystemUserFolders.h"
 #include "platform/linux/UserAccount.h"
 
 using namespace tolvane;
-
-namespace {
-
-// Whether the assistant of this user runs: it holds its single-instance
-// lock for as long as it lives.
-Result<bool> assistantRuns() {
-  Result<std::string> folder = privateRuntimeFolder();
-  if (!folder) return folder.failure();
-  auto lock = SingleInstanceLock::acquire(assistantLockIn(*folder));
-  if (!lock) return lock.failure();
-  return *lock == nullptr;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string commandLine = joinArguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -59,27 +44,14 @@ int main(int argc, char** argv) {
   std::string here = QCoreApplication::applicationDirPath().toStdString();
 
   LinuxSpoolFolders spoolFolders(p.files, p.clock);
-  SetupServices s{{p.texts, p.files, p.processes, p.clock, *boxes, p.env, p.registry, p.win, p.diagnostics},
-                  spooler,
-                  spoolFolders,
-                  p.folders,
-                  here};
+  SetupServices s{p.flow(*boxes), spooler, spoolFolders, p.folders, here, p.assistantLock};
   s.beep = [] { QApplication::beep(); };
-  s.showDownloadWindow = [&] {
-    if (mode.unattended) {
-      p.diagnostics.say(std::string("Ghostscript download: ") + GsLinks::projectPage +
-                        " (on Debian: apt-get install ghostscript)");
-      return;
-    }
-    GsDownload2 dialog(p.texts, [&](const std::string& address) { p.win.ShellOpen(address, SW_SHOWNORMAL, "open"); });
-    dialog.exec();
-  };
+  s.showDownloadWindow = [&] { showGsDownload2(p.texts, p.win, p.diagnostics, mode.unattended); };
   s.showMakePort1 = [&] {
     std::string port = portNameIn(p.win.ProgramFilesDir());
     return showMakePort1(spooler, *boxes, p.texts, p.diagnostics, port, mode.unattended);
   };
   s.showForm2 = [&] { showForm2(p.files, p.texts, p.diagnostics, here, mode.unattended); };
-  s.assistantRuns = assistantRuns;
   s.registryStore = p.store.path();
   s.asRoot = runsAsRoot();
   // As root, the machine's queue alone: the user's store is not touched.

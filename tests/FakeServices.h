@@ -3,6 +3,7 @@
 // processes, the virtual clock, scripted message boxes, a plain environment
 // a registry in memory, and the user's folders in the temporary home.
 #include "TempDir.h"
+#include "common/FlowServices.h"
 #include "common/Texte1.h"
 #include "common/WinFunc1.h"
 #include "platform/fake/CapturedDiagnostics.h"
@@ -37,6 +38,13 @@ struct FakeServices {
   UserFolders folders{dir / "home", dir / "home/.config", dir / "home/.local/share", dir / "home/Desktop"};
   CapturedDiagnostics diagnostics;
   WinFunc1 win{processes, clock, env, registry, folders, diagnostics, false};
+
+  // What every flow works with, over these fakes; a fixture may put a clock
+  // or message boxes of its own in between.
+  FlowServices flow(Clock& c, MessageBoxes& b) {
+    return {texts, files, processes, c, b, env, registry, win, diagnostics};
+  }
+  FlowServices flow() { return flow(clock, boxes); }
 
   // Runs f; the exit code when the program ended, else -1.
   template <class F>

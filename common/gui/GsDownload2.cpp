@@ -65,4 +65,14 @@ GsDownload2::GsDownload2(const Texte1& texts, std::function<void(const std::stri
   fitCaptions({labels_[3], labels_[2], labels_[4]}, kDesignedPoints);
 }
 
+void showGsDownload2(const Texte1& texts, WinFunc1& win, Diagnostics& diagnostics, bool unattended) {
+  if (unattended) {
+    diagnostics.say(std::string("Ghostscript download: ") + GsLinks::projectPage +
+                    " (on Debian: apt-get install ghostscript)");
+    return;
+  }
+  GsDownload2 dialog(texts, [&](const std::string& address) { win.ShellOpen(address, SW_SHOWNORMAL, "open"); });
+  dialog.exec();
+}
+
 }  // namespace tolvane

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/Texte1.h"
+#include "common/WinFunc1.h"
+#include "platform/Diagnostics.h"
 
 namespace tolvane {
 
@@ -27,5 +29,10 @@ class GsDownload2 : public QDialog {
  private:
   QLabel* labels_[8] = {};
 };
+
+// The window as the converter's and Setup's flows ask for it: shown modally,
+// its links opened in the browser; unattended, nothing is shown and one line
+// on the diagnostics names the download page.
+void showGsDownload2(const Texte1& texts, WinFunc1& win, Diagnostics& diagnostics, bool unattended);
 
 }  // namespace tolvane

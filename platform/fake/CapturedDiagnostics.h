@@ -1,4 +1,5 @@
 #pragma once
+// The test form of Diagnostics: every line kept for the test to read.
 #include <string>
 #include <vector>
 

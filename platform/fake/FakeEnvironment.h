@@ -1,4 +1,5 @@
 #pragma once
+// The test form of Environment: the variables the test sets, no defaults.
 #include <map>
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The test form of Registry: the store in memory.
 #include "platform/Registry.h"
 
 namespace tolvane {

@@ -1,4 +1,5 @@
 #pragma once
+// The test form of MessageBoxes: every box recorded, answered from a script.
 #include <functional>
 #include <vector>
 

@@ -1,4 +1,6 @@
 #pragma once
+// The Linux form of Registry: the registry store as one REGEDIT4 text file
+// that the programs share, locked, read afresh and replaced whole.
 #include <cstddef>
 #include <string>
 

@@ -7,14 +7,16 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <iostream>
+
+#include "ChildWait.h"
+#include "Spawn.h"
 
 namespace tolvane {
 
 namespace {
 
 constexpr int kGraceMs = 1000;
+constexpr int kKilledBoundMs = 5000;
 
 // The child's status once it has ended; nullopt while it runs.
 std::optional<int> reaped(pid_t child) {
@@ -49,6 +51,19 @@ bool waitFor(pid_t child, Clock& clock, std::int64_t start, int stepLimitMs, int
   }
 }
 
+// Ends a child past its limit: SIGTERM, so that it removes what it left
+// half done, and SIGKILL after the grace. A child that not even SIGKILL
+// ends within kKilledBoundMs (stuck in the kernel on a dead disk) is left to
+// the system, so that the parent still goes on.
+void endOverrun(pid_t child, Clock& clock, int pollMs) {
+  ::kill(child, SIGTERM);
+  StepPipe none;
+  int status = 0;
+  if (waitFor(child, clock, clock.nowMs(), kGraceMs, kGraceMs, pollMs, none, status)) return;
+  ::kill(child, SIGKILL);
+  if (childEndsWithin(child, kKilledBoundMs)) ::waitpid(child, &status, 0);
+}
+
 }  // namespace
 
 ChildOutcome runLimited(const std::function<int()>& work, Clock& clock, int limitMs, int pollMs) {
@@ -63,42 +78,32 @@ ChildOutcome runLimited(const std::function<int(const std::function<void()>& ste
     step.read = ends[0];
     step.write = ends[1];
   }
-  std::cout.flush();
-  std::cerr.flush();
-  pid_t child = ::fork();
-  if (child < 0) {
-    for (int fd : {step.read, step.write})
-      if (fd >= 0) ::close(fd);
-    return {};
-  }
-  if (child == 0) {
-    if (step.read >= 0) ::close(step.read);
-    int& told = step.write;
-    int status = work([&told] {
-      if (told < 0) return;
-      ssize_t written = ::write(told, "1", 1);
-      (void)written;  // a parent that can't read it only keeps the shorter limit
-      ::close(told);
-      told = -1;
-    });
-    std::cout.flush();
-    std::cerr.flush();
-    ::_exit(status);
-  }
+  auto child = forkWorker(
+      [&] {
+        int& told = step.write;
+        return work([&told] {
+          if (told < 0) return;
+          ssize_t written = ::write(told, "1", 1);
+          (void)written;  // a parent that can't read it only keeps the shorter limit
+          ::close(told);
+          told = -1;
+        });
+      },
+      {.name = "limited work", .closeInChild = {step.read}});
   if (step.write >= 0) ::close(step.write);
   ChildOutcome outcome;
+  if (!child) {
+    if (step.read >= 0) ::close(step.read);
+    outcome.notStarted = child.failure();
+    return outcome;
+  }
   int status = 0;
   std::int64_t start = clock.nowMs();
-  bool ended = waitFor(child, clock, start, stepLimitMs, limitMs, pollMs, step, status);
+  bool ended = waitFor(*child, clock, start, stepLimitMs, limitMs, pollMs, step, status);
   outcome.stepDone = step.done;
   if (!ended) {
     outcome.timedOut = true;
-    ::kill(child, SIGTERM);
-    StepPipe none;
-    if (!waitFor(child, clock, clock.nowMs(), kGraceMs, kGraceMs, pollMs, none, status)) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-    }
+    endOverrun(*child, clock, pollMs);
   } else if (status >= 0 && WIFEXITED(status)) {
     outcome.exitStatus = WEXITSTATUS(status);
   }

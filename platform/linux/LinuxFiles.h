@@ -1,4 +1,6 @@
 #pragma once
+// The Linux form of Files: the file system with the Windows rules laid over
+// it (names matched without regard to case, renames that never replace).
 #include "platform/Files.h"
 
 namespace tolvane {

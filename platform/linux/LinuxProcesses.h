@@ -1,4 +1,6 @@
 #pragma once
+// The Linux form of Processes: programs found on the PATH and started
+// through Spawn, each reaped the moment it ends (ReapedChildren).
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,4 +1,6 @@
 #pragma once
+// The Linux form of SpoolFolder: the folder held open by its descriptor,
+// jobs linked into place complete, and the line of jobs waiting their turn.
 #include "FileEvents.h"
 #include "platform/Clock.h"
 #include "platform/SpoolFolder.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The attended form of MessageBoxes: real message boxes of Qt Widgets.
 #include <memory>
 
 #include "platform/MessageBox.h"

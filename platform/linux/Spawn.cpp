@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
 
 extern char** environ;
 
@@ -106,6 +107,41 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
   return out;
 }
 
+// What every forked child does first; only async-signal-safe calls from
+// here on. It asks for endSignal when the thread that started it ends, and
+// leaves at once when its parent is gone already; then every signal is at
+// its default, none blocked, so that no handler of ours runs in the child.
+void startAsChild(pid_t parent, int endSignal) {
+  ::prctl(PR_SET_PDEATHSIG, endSignal);
+  if (::getppid() != parent) ::_exit(127);
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &standard, nullptr);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Forks with every signal blocked across the fork, so that no handler of
+// ours runs in the child before startAsChild; the child runs inChild, which
+// never returns. The child's process id, or -1 with errno set.
+template <class InChild>
+pid_t forkBlocked(int endSignal, const InChild& inChild) {
+  const pid_t parent = ::getpid();
+  sigset_t all, old;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    startAsChild(parent, endSignal);
+    inChild();
+  }
+  int forkError = errno;
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = forkError;
+  return pid;
+}
+
 // What a forked child does before it becomes the program.
 struct ChildPlan {
   const char* program;
@@ -113,27 +149,18 @@ struct ChildPlan {
   char* const* envp;
   const std::vector<std::pair<int, int>>* copies;
   bool newSession;
-  pid_t parent;
   int errorPipe;  // write end, close-on-exec: the error number goes back through it
 };
 
-// The forked child: only async-signal-safe calls from here on. It asks to be
-// killed with its parent, and leaves at once when the parent is gone already.
+// The forked child, after startAsChild: its session and standard streams,
+// then the program; a failure's error number goes back to the parent.
 [[noreturn]] void becomeProgram(const ChildPlan& plan) {
   int error = 0;
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != plan.parent) ::_exit(127);
-  struct sigaction standard = {};
-  standard.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &standard, nullptr);
   if (plan.newSession && ::setsid() < 0) error = errno;
   for (auto [fd, target] : *plan.copies) {
     if (error) break;
     if (fd == target ? ::fcntl(fd, F_SETFD, 0) < 0 : ::dup2(fd, target) < 0) error = errno;
   }
-  sigset_t none;
-  ::sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!error) ::execve(plan.program, plan.argv, plan.envp);
   error = error ? error : errno;
   while (::write(plan.errorPipe, &error, sizeof error) < 0 && errno == EINTR) {
@@ -141,21 +168,15 @@ struct ChildPlan {
   ::_exit(127);
 }
 
-// A start by fork and exec, for what posix_spawn can't ask for. Every signal
-// stays blocked across the fork, so that no handler of ours runs in the
-// child; the child reports a failed exec through a pipe.
+// A start by fork and exec, for what posix_spawn can't ask for: the child
+// is killed when the starting thread ends. The child reports a failed exec
+// through a pipe.
 Result<pid_t> forkProgram(ChildPlan plan) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return failure("start", plan.program, errno, "no pipe to the child");
   plan.errorPipe = fds[1];
-  plan.parent = ::getpid();
-  sigset_t all, old;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &old);
-  pid_t pid = ::fork();
-  if (pid == 0) becomeProgram(plan);
+  pid_t pid = forkBlocked(SIGKILL, [&plan] { becomeProgram(plan); });
   int forkError = errno;
-  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   ::close(fds[1]);
   int childError = 0;
   ssize_t n = 0;
@@ -183,11 +204,40 @@ Result<pid_t> spawnProcess(const SpawnOptions& options) {
   std::vector<std::string> args = options.argv, env = environmentFor(options);
   std::vector<char*> argp = pointersTo(args), envp = pointersTo(env);
   if (options.endsWithParent)
-    return forkProgram({program.c_str(), argp.data(), envp.data(), &streams.copies(), options.newSession, 0, -1});
+    return forkProgram({program.c_str(), argp.data(), envp.data(), &streams.copies(), options.newSession, -1});
   pid_t pid = -1;
   // posix_spawn gives the error number back rather than setting errno.
   int rc = ::posix_spawn(&pid, program.c_str(), streams.actions(), attributes.get(), argp.data(), envp.data());
   if (rc != 0) return failure("start", program, rc);
+  return pid;
+}
+
+Result<pid_t> forkWorker(const std::function<int()>& work, const WorkerOptions& options) {
+  // The child tells through the pipe that it has asked to end with this
+  // thread: should the thread end right after this returns, the child ends.
+  int armed[2];
+  if (::pipe2(armed, O_CLOEXEC) != 0) return failure("start", options.name, errno, "no pipe to the child");
+  // What our streams hold now is written once, by us, not again by the child.
+  std::cout.flush();
+  std::cerr.flush();
+  pid_t pid = forkBlocked(SIGTERM, [&] {
+    ::close(armed[0]);
+    while (::write(armed[1], "1", 1) < 0 && errno == EINTR) {
+    }
+    ::close(armed[1]);
+    for (int fd : options.closeInChild) ::close(fd);
+    int status = work();
+    std::cout.flush();
+    std::cerr.flush();
+    ::_exit(status);
+  });
+  int forkError = errno;
+  ::close(armed[1]);
+  char byte;
+  while (pid > 0 && ::read(armed[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(armed[0]);
+  if (pid < 0) return failure("start", options.name, forkError, "no child process for it");
   return pid;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The one way a process is started here: posix_spawn (fork and exec for a
-// child that ends with its parent), never a shell. The process layer of the
-// programs and the program runner of the tests both start their children
-// through spawnProcess.
+// The one way a process is started here: a program by posix_spawn (fork and
+// exec for a child that ends with its parent), never a shell; a function of
+// ours in a forked child (forkWorker). The process service, the limited
+// child and the program runner of the tests all start their children here.
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,23 @@ struct SpawnOptions {
 // Failure has operation "start", the program's path and the error number;
 // a redirection that can't be opened gives operation "open" and the file.
 Result<pid_t> spawnProcess(const SpawnOptions& options);
+
+// A worker: a function of ours that runs in a forked child, no program.
+struct WorkerOptions {
+  std::string name = "worker";        // what a failure to start names
+  std::vector<int> closeInChild = {};  // our descriptors that the child closes before the work begins
+};
+
+// Runs work in a forked child whose exit status is work's return value.
+// The child starts as a program started here does: no signal blocked, every
+// signal at its default (no handler of ours runs in it), and it is sent
+// SIGTERM when the thread that started it ends, however it ends, so that a
+// worker never outlives us and may still remove what it left half done. It
+// shares our other descriptors. What our standard streams hold is written
+// before the fork, and the child's own before it ends. When there is no
+// child, the Failure has operation "start", the name and the error number.
+// The caller waits for the child (waitForExit, ChildWait).
+Result<pid_t> forkWorker(const std::function<int()>& work, const WorkerOptions& options = {});
 
 // Waits for the child to end and gives its exit status: its exit code, or
 // 128 + the signal that killed it; -1 when it can't be waited for.

@@ -1,4 +1,6 @@
 #pragma once
+// The programs' form of Diagnostics: lines on standard error and standard
+// output, flushed one by one.
 #include <iostream>
 
 #include "platform/Diagnostics.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The Linux form of Clock: real time, real sleeps, and Qt's event pump.
 #include "platform/Clock.h"
 
 namespace tolvane {

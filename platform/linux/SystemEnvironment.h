@@ -1,4 +1,6 @@
 #pragma once
+// The Linux form of Environment: the process's variables, with Linux
+// defaults for the Windows variables that Linux lacks.
 #include <string>
 #include <vector>
 

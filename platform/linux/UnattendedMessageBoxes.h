@@ -1,4 +1,6 @@
 #pragma once
+// The unattended form of MessageBoxes: each box one line on a stream,
+// answered without a window.
 #include <iosfwd>
 #include <string>
 

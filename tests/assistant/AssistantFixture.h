@@ -9,6 +9,7 @@
 
 #include "FakeServices.h"
 #include "assistant/Assistant.h"
+#include "platform/fake/FakeInstanceLock.h"
 
 namespace tolvane::test {
 
@@ -18,8 +19,7 @@ inline std::int64_t wallClockNs() {
 }
 
 struct AssistantFixture : FakeServices {
-  bool otherInstance = false;
-  std::optional<Failure> noSafeLock;  // what the single-instance check answers instead
+  FakeInstanceLock instanceLock;  // held by another assistant, or no safe folder for it
   int menus = 0, foregrounds = 0;
   std::function<void(std::function<void()>)> later;  // how actions after an event run; at once when unset
   bool trayNotifies = false;               // whether a tray shows notifications
@@ -42,11 +42,7 @@ struct AssistantFixture : FakeServices {
   bool exists(const std::string& path) const { return std::filesystem::exists(path); }
 
   int start() {
-    AssistantServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
-    s.anotherInstanceRuns = [this]() -> Result<bool> {
-      if (noSafeLock) return *noSafeLock;
-      return otherInstance;
-    };
+    AssistantServices s{flow(), instanceLock};
     s.folders = folders;
     s.end = [](int code) { throw ProgramEnded{code}; };
     s.openMenu = [this] { ++menus; };

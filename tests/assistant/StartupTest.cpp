@@ -8,15 +8,23 @@ using tolvane::test::AssistantFixture;
 
 TEST(AssistantStartup, ASecondInstanceEndsSilentlyWithoutAnIcon) {
   AssistantFixture f;
-  f.otherInstance = true;
+  f.instanceLock.heldByAnother = true;
   EXPECT_EQ(f.start(), 0);
   EXPECT_TRUE(f.boxes.shown().empty());
   EXPECT_FALSE(f.assistant->model().iconAdded);
 }
 
+TEST(AssistantStartup, AnAssistantAloneTakesTheLockAndKeepsRunning) {
+  AssistantFixture f;
+  EXPECT_EQ(f.start(), -1);
+  EXPECT_TRUE(f.instanceLock.taken);
+  EXPECT_TRUE(f.assistant->model().iconAdded);
+}
+
 TEST(AssistantStartup, WithoutAPrivateFolderForTheLockItSaysSoAndEndsWithAFailure) {
   AssistantFixture f;
-  f.noSafeLock = failure("find runtime folder", "", 0, "runtime directory '/tmp/runtime-u' is not owned by UID 1000");
+  f.instanceLock.cannotTell =
+      failure("find runtime folder", "", 0, "runtime directory '/tmp/runtime-u' is not owned by UID 1000");
   EXPECT_EQ(f.start(), 1);
   ASSERT_EQ(f.boxes.shown().size(), 1u) << "only this message, before the converter is looked for";
   const Message& m = f.boxes.shown()[0];

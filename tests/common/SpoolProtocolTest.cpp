@@ -15,12 +15,11 @@ using namespace tolvane::test;
 
 namespace {
 
-TEST(SpoolProtocol, PortStoreAndLockPaths) {
+TEST(SpoolProtocol, PortAndStorePaths) {
   EXPECT_EQ(portNameIn("/home/ute/.local/share/tolvane/programs"),
             "/home/ute/.local/share/tolvane/programs/Tolvane/Tolvane.ps");
   EXPECT_EQ(lowerText(kPortPath), kPortMark) << "the port Setup adds carries the mark the backend looks for";
   EXPECT_EQ(registryStoreOfHome("/home/ute"), "/home/ute/.local/share/tolvane/registry.reg");
-  EXPECT_EQ(assistantLockIn("/run/user/1000"), "/run/user/1000/TolvaneA.lock");
 }
 
 TEST(SpoolProtocol, PortMarkEndsTheName) {

@@ -82,7 +82,7 @@ struct ConverterFixture : FakeServices {
   std::function<void(const Form1Model&)> onRender = [](const Form1Model&) {};
 
   Converter& make(const std::string& commandLine) {
-    ConverterServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
+    ConverterServices s{flow()};
     s.attended = attended;
     s.probeCache = probeCache;
     s.render = [this](const Form1Model& m) { onRender(m); };

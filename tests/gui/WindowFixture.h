@@ -34,7 +34,7 @@ struct WindowFixture : ConverterFixture {
     texts.lang = 1;
     texts.TexteLaden();
     window = std::make_unique<Form1Window>(texts);
-    ConverterServices s{{texts, files, processes, clock, boxes, env, registry, win, diagnostics}};
+    ConverterServices s{flow()};
     s.applyTexts = [this] { window->applyTexts(); };
     s.render = [this](const Form1Model& m) { window->render(m); };
     s.end = [](int code) { throw ProgramEnded{code}; };

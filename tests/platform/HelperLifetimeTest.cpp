@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "platform/linux/ChildWait.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/Spawn.h"
 
@@ -98,4 +99,43 @@ TEST(HelperLifetime, ATaskStartedToEndWithUsEndsWithTheStartingThread) {
   ASSERT_TRUE(task);
   for (int i = 0; i < 500 && p.isRunning(*task); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(p.exitStatus(*task), 128 + SIGKILL);
+}
+
+// A worker (a function of ours in a forked child) ends with the thread that
+// started it too, with SIGTERM, so that it may remove what it left half done.
+TEST(HelperLifetime, AWorkerEndsWithTheStartingThread) {
+  pid_t child = -1;
+  std::thread([&] {
+    auto pid = forkWorker([] {
+      for (;;) ::pause();
+      return 0;
+    });
+    if (pid) child = *pid;
+  }).join();
+  ASSERT_GT(child, 0);
+  bool ended = childEndsWithin(child, 10000);
+  if (!ended) ::kill(child, SIGKILL);
+  EXPECT_TRUE(ended) << "the worker outlived the thread that started it";
+  EXPECT_EQ(waitForExit(child), 128 + SIGTERM);
+}
+
+// No handler of ours runs in a worker, and it blocks nothing that the
+// starting thread blocked.
+TEST(HelperLifetime, AWorkerStartsWithNoSignalBlockedOrHandled) {
+  sigset_t usr1, old;
+  ::sigemptyset(&usr1);
+  ::sigaddset(&usr1, SIGUSR1);
+  ::pthread_sigmask(SIG_BLOCK, &usr1, &old);
+  auto oldUsr2 = ::signal(SIGUSR2, [](int) {});
+  auto worker = forkWorker([] {
+    sigset_t blocked;
+    ::sigprocmask(SIG_SETMASK, nullptr, &blocked);
+    struct sigaction usr2 = {};
+    ::sigaction(SIGUSR2, nullptr, &usr2);
+    return (::sigismember(&blocked, SIGUSR1) ? 1 : 0) + (usr2.sa_handler != SIG_DFL ? 2 : 0);
+  });
+  ::signal(SIGUSR2, oldUsr2);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ASSERT_TRUE(worker);
+  EXPECT_EQ(waitForExit(*worker), 0) << "1: SIGUSR1 blocked, 2: SIGUSR2 handled by ours";
 }

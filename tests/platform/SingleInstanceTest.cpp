@@ -8,6 +8,7 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "platform/linux/LinuxInstanceLock.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/SystemUserFolders.h"
 
@@ -127,4 +128,46 @@ TEST(PrivateRuntimeFolder, ARelativeFolderIsRefused) {
   fs::current_path(cwd);
   ASSERT_FALSE(r);
   EXPECT_NE(r.failure().text().find("not an absolute path"), std::string::npos) << r.failure().text();
+}
+
+// What an instance lock answered; nullopt when it failed.
+static std::optional<bool> told(const Result<bool>& answer) {
+  if (!answer) return std::nullopt;
+  return *answer;
+}
+
+// The service over the lock: one instance takes it and keeps it while it
+// lives, a second is told that another holds it, and asking whether it is
+// held takes nothing away.
+TEST(InstanceLock, OneInstanceHoldsTheLockInThePrivateFolderWhileItLives) {
+  TempDir t;
+  fs::create_directory(t / "run");
+  fs::permissions(t / "run", fs::perms::owner_all);
+  ScopedEnv env({{"XDG_RUNTIME_DIR", t / "run"}, {"TMPDIR", t.path()}});
+  LinuxInstanceLock asker("TolvaneA.lock");
+  EXPECT_EQ(told(asker.held()), std::optional<bool>(false));
+  auto first = std::make_unique<LinuxInstanceLock>("TolvaneA.lock");
+  EXPECT_EQ(told(first->take()), std::optional<bool>(true));
+  EXPECT_EQ(told(first->take()), std::optional<bool>(true)) << "taken again by its holder";
+  EXPECT_TRUE(fs::exists(t / "run/TolvaneA.lock"));
+  EXPECT_EQ(told(asker.held()), std::optional<bool>(true));
+  EXPECT_EQ(told(asker.held()), std::optional<bool>(true)) << "asking let nothing go";
+  LinuxInstanceLock second("TolvaneA.lock");
+  EXPECT_EQ(told(second.take()), std::optional<bool>(false));
+  first.reset();
+  EXPECT_EQ(told(asker.held()), std::optional<bool>(false));
+  EXPECT_EQ(told(second.take()), std::optional<bool>(true));
+}
+
+TEST(InstanceLock, NoSafeFolderIsAFailureOfBoth) {
+  TempDir t;
+  auto cwd = fs::current_path();
+  fs::current_path(t.path());
+  ScopedEnv env({{"XDG_RUNTIME_DIR", "run"}, {"TMPDIR", t.path()}});
+  LinuxInstanceLock lock("TolvaneA.lock");
+  Result<bool> taken = lock.take(), held = lock.held();
+  fs::current_path(cwd);
+  ASSERT_FALSE(taken);
+  EXPECT_NE(taken.failure().text().find("not an absolute path"), std::string::npos) << taken.failure().text();
+  EXPECT_FALSE(held);
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -128,4 +130,23 @@ TEST(Spawn, ADetachedStartLeadsASessionOfItsOwn) {
     }
   }
   EXPECT_EQ(t.read("session"), "leader\nmember\nleader\nmember\n");
+}
+
+// A worker's return value is its exit status; the descriptors it is told to
+// close are closed before its work begins, the others stay open.
+TEST(Spawn, AWorkerGivesItsStatusAndClosesWhatItIsTold) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  auto worker = forkWorker(
+      [&] {
+        bool closed = ::fcntl(fds[0], F_GETFD) < 0 && errno == EBADF;
+        bool kept = ::fcntl(fds[1], F_GETFD) >= 0;
+        return closed && kept ? 7 : 1;
+      },
+      {.name = "test work", .closeInChild = {fds[0]}});
+  ASSERT_TRUE(worker) << worker.failure().text();
+  EXPECT_EQ(waitForExit(*worker), 7);
+  EXPECT_GE(::fcntl(fds[0], F_GETFD), 0) << "the parent's own stays open";
+  ::close(fds[0]);
+  ::close(fds[1]);
 }

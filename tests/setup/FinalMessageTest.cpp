@@ -77,7 +77,7 @@ TEST(FinalMessage, APrinterAddedDuringTheManualStepsCountsAsThere) {
 
 TEST(FinalMessage, ARefusedRuntimeFolderStartsNoAssistantAndSaysWhatToDo) {
   SetupFixture f;
-  f.assistantUnknown = failure("find runtime folder", "/run/user/1000", 0, "not owned by this user");
+  f.assistantLock.cannotTell = failure("find runtime folder", "/run/user/1000", 0, "not owned by this user");
   EXPECT_EQ(f.start("setup"), kSetupFailed);
   EXPECT_TRUE(f.processes.detached().empty());
   std::string text = failedFinalMessage(f);

@@ -86,11 +86,11 @@ TEST(Install, TheSixRegistryEntriesOverwriteAnEarlierAssociation) {
 TEST(Install, AnEarlierInstallationsAssistantIsStoppedWithBeepsAndWaitsInOrder) {
   SetupFixture f;
   f.earlierInstallation();
-  f.assistantRunning = true;
+  f.assistantLock.heldByAnother = true;
   EXPECT_EQ(f.start("setup"), kSetupOk);
   // It took the stop request up and ended; the sentinel it left is gone.
   EXPECT_EQ(f.takenUp, std::vector<std::string>{stopSentinelText()});
-  EXPECT_FALSE(f.assistantRunning);
+  EXPECT_FALSE(f.assistantLock.heldByAnother);
   EXPECT_FALSE(f.exists(f.install("Step1.ps")));
   EXPECT_FALSE(f.exists(f.install("tolvane.ps")));
   std::vector<std::string> head(f.events.begin(), f.events.begin() + 6);
@@ -126,7 +126,7 @@ TEST(Install, AnAssistantThatOutlivesTheWaitIsWaitedForAndToldOnceWhenItStaysOn)
                  Case{true, kStopWaitMs + kAssistantEndBoundMs + kAfterDeleteWaitMs, true}}) {
     SetupFixture f;
     f.earlierInstallation();
-    f.assistantRunning = true;
+    f.assistantLock.heldByAnother = true;
     f.assistantHangs = c.hangs;
     f.start("setup");
     EXPECT_GE(f.clock.totalSlept(), c.minimumSlept);
@@ -176,20 +176,20 @@ TEST(Install, WithoutSetupInTheFolderNoUninstallIsWrittenButTheEntryNamesIt) {
 TEST(Install, TheStopRequestWaitsBehindAJobThatTheRunningAssistantTakesFirst) {
   SetupFixture f;
   f.earlierInstallation();
-  f.assistantRunning = true;
+  f.assistantLock.heldByAnother = true;
   const std::string job = "%!PS\r\n%%Title: Brief.doc\r\n";
   f.dir.write("programs/Tolvane/tolvane.ps", job);
   EXPECT_EQ(f.start("setup"), kSetupOk);
   EXPECT_EQ(f.takenUp, (std::vector<std::string>{job, stopSentinelText()}));
   EXPECT_EQ(f.dir.read("home/Desktop/taken.ps"), job);
-  EXPECT_FALSE(f.assistantRunning);
+  EXPECT_FALSE(f.assistantLock.heldByAnother);
   EXPECT_FALSE(f.diagnostics.saidSomething("could not be asked to stop"));
 }
 
 TEST(Install, WhenItCantBeToldWhetherTheAssistantRunsSetupSaysSoAndDoesNotWaitLonger) {
   SetupFixture f;
   f.earlierInstallation();
-  f.assistantUnknown = failure("open", "/run/user/1/tolvane", EACCES);
+  f.assistantLock.cannotTell = failure("open", "/run/user/1/tolvane", EACCES);
   // No new assistant can run there either: Setup fails (FinalMessageTest).
   EXPECT_EQ(f.start("setup"), kSetupFailed);
   EXPECT_TRUE(f.diagnostics.saidSomething("whether the assistant still runs can't be told"));

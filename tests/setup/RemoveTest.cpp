@@ -79,7 +79,7 @@ TEST(Remove, AnInstallationGoesAndWhatTheRemovalLeavesStays) {
 TEST(Remove, TheRunningAssistantIsStoppedBeforeItsFileGoes) {
   SetupFixture f;
   installed(f);
-  f.assistantRunning = true;
+  f.assistantLock.heldByAnother = true;
   EXPECT_EQ(removeAnsweringYes(f), kSetupOk);
   EXPECT_EQ(f.takenUp, std::vector<std::string>{stopSentinelText()});
   EXPECT_FALSE(f.exists(f.install("Step1.ps")));  // the sentinel it left
@@ -180,7 +180,7 @@ TEST(Remove, YesToTheRestartQuestionRestartsWithoutForcing) {
 TEST(Remove, AnAssistantThatStaysOnIsToldOnceAndTheRemovalGoesOn) {
   SetupFixture f;
   installed(f);
-  f.assistantRunning = true;
+  f.assistantLock.heldByAnother = true;
   f.assistantHangs = true;
   EXPECT_EQ(removeAnsweringYes(f), kSetupOk);
   int told = 0;

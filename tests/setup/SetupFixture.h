@@ -9,6 +9,7 @@
 #include "ActingClock.h"
 #include "FakeServices.h"
 #include "common/Desktop.h"
+#include "platform/fake/FakeInstanceLock.h"
 #include "platform/fake/FakeSpooler.h"
 #include "platform/fake/FakeSpoolFolders.h"
 #include "setup/Registration.h"
@@ -38,9 +39,10 @@ struct SetupFixture : FakeServices {
   std::function<void(int)> onMakePort1 = [](int) {};
   std::function<void()> onForm2 = [] {};  // the user following the manual steps
   FakeSpoolFolders spoolFolders{acting};
-  // The old assistant: whether it runs, and whether it ends at the sentinel.
-  bool assistantRunning = false, assistantHangs = false;
-  std::optional<Failure> assistantUnknown;
+  // The old assistant: whether it runs (holds its lock, or whether it runs
+  // can't be told), and whether it ends at the sentinel.
+  FakeInstanceLock assistantLock;
+  bool assistantHangs = false;
   std::vector<std::string> takenUp;  // the spool files that it took up, in order
   // Setup as root, the store's file, and the machine's queue where there is one.
   bool asRoot = false;
@@ -78,7 +80,7 @@ struct SetupFixture : FakeServices {
   // behind it, as Step1.ps; a real job goes on to the desktop, the sentinel
   // ends it (and stays as Step1.ps).
   void assistantPoll() {
-    if (!assistantRunning) return;
+    if (!assistantLock.heldByAnother) return;
     std::string next = "tolvane.ps";
     if (!exists(install(next))) {
       std::vector<std::string> names;
@@ -92,13 +94,12 @@ struct SetupFixture : FakeServices {
     bool sentinel = content == stopSentinelText();
     if (sentinel && assistantHangs) return;
     std::filesystem::rename(install(next), install("Step1.ps"));
-    if (sentinel) assistantRunning = false;
+    if (sentinel) assistantLock.heldByAnother = false;
     else std::filesystem::rename(install("Step1.ps"), folders.desktop + "/taken.ps");
   }
 
   int start(const std::string& commandLine) {
-    SetupServices s{{texts, files, processes, acting, recordingBoxes, env, registry, win, diagnostics},
-                    spooler, spoolFolders, folders, dir / "dist"};
+    SetupServices s{flow(acting, recordingBoxes), spooler, spoolFolders, folders, dir / "dist", assistantLock};
     s.beep = [this] { events.push_back("beep"); };
     s.showDownloadWindow = [this] { events.push_back("download"); };
     s.showMakePort1 = [this] {
@@ -112,10 +113,6 @@ struct SetupFixture : FakeServices {
     s.showForm2 = [this] {
       events.push_back("form2");
       onForm2();
-    };
-    s.assistantRuns = [this]() -> Result<bool> {
-      if (assistantUnknown) return *assistantUnknown;
-      return assistantRunning;
     };
     s.systemAutostartDir = dir / "etc-xdg-autostart";
     s.asRoot = asRoot;

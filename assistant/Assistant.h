@@ -135,8 +135,8 @@ class Assistant {
   };
   Result<CollectionRun> writeCollection(const std::string& outputDir, const std::vector<int>& numbers);
   bool convertCollection(const CollectionRun& run);
-  void handOver(const std::vector<int>& numbers, const std::string& why);
-  void handOverLeftovers();
+  void rescue(const std::vector<int>& numbers, const std::string& why);
+  void rescueLeftovers();
   std::string spoolPath(const std::string& name) const { return joinPath(WorkingDir, name); }
   bool aloneOrEnded();
   bool ownFoldersOrEnded(const Layout& layout);

@@ -1,6 +1,6 @@
 // Start-up, and the poll that Timer1 starts.
 #include "Assistant.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 #include "common/SpoolProtocol.h"
 #include "common/SpoolQueue.h"
 
@@ -90,7 +90,7 @@ void Assistant::startUp() {
   if (s_.files.exists(spoolPath(kStep1FileName)) && holdsStopSentinel(s_.files, spoolPath(kStep1FileName)))
     ignoreFailure(s_.files.remove(spoolPath(kStep1FileName)), "the first poll meets it as an old stop request");
   discardStaleStopRequests();
-  handOverLeftovers();
+  rescueLeftovers();
   s_.render(model_);
 }
 

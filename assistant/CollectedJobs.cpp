@@ -23,7 +23,7 @@ int numberOf(const std::string& name) {
 // A new folder of a free name in base: "MultiDoc Aufträge", then " (2)", ...
 std::string newFolderIn(const Files& files, const std::string& base) {
   for (int n = 1; n < 1000; ++n) {
-    std::string name = n == 1 ? kHandOverFolderName : kHandOverFolderName + " (" + std::to_string(n) + ")";
+    std::string name = n == 1 ? kRescueFolderName : kRescueFolderName + " (" + std::to_string(n) + ")";
     Status made = files.createFolder(joinPath(base, name));
     if (made) return joinPath(base, name);
     if (made.failure().errorNumber != EEXIST) return "";
@@ -49,9 +49,9 @@ std::vector<int> collectedJobsIn(const Files& files, const std::string& spoolDir
   return numbers;
 }
 
-HandOver handOverJobs(const Files& files, const std::string& spoolDir, const std::vector<int>& numbers,
+RescuedJobs rescueCollectedJobs(const Files& files, const std::string& spoolDir, const std::vector<int>& numbers,
                       const std::string& outputDir) {
-  HandOver h;
+  RescuedJobs h;
   h.left = numbers;
   if (numbers.empty()) return h;
   if (sameFileSystem(files, spoolDir, outputDir)) h.folder = newFolderIn(files, outputDir);
@@ -64,13 +64,13 @@ HandOver handOverJobs(const Files& files, const std::string& spoolDir, const std
   return h;
 }
 
-std::string handOverMessage(const std::string& why, const HandOver& handOver, const std::string& spoolDir) {
+std::string rescueMessage(const std::string& why, const RescuedJobs& rescued, const std::string& spoolDir) {
   std::string text = why;
-  if (!handOver.folder.empty())
-    text += "\rDie gesammelten Druckaufträge liegen jetzt im Ordner \"" + handOver.folder + "\".";
-  if (!handOver.left.empty()) {
+  if (!rescued.folder.empty())
+    text += "\rDie gesammelten Druckaufträge liegen jetzt im Ordner \"" + rescued.folder + "\".";
+  if (!rescued.left.empty()) {
     text += "\rNicht verschoben werden konnten im Ordner \"" + spoolDir + "\":";
-    for (int n : handOver.left) text += " " + collectedJobName(n);
+    for (int n : rescued.left) text += " " + collectedJobName(n);
   }
   return text + "\rDie nächste Sammlung beginnt leer.";
 }

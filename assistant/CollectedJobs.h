@@ -17,9 +17,9 @@ std::vector<int> collectedJobsIn(const Files& files, const std::string& spoolDir
 
 // The folder "MultiDoc Aufträge" (or "MultiDoc Aufträge (2)", ...) that
 // receives collected jobs no PDF was made of.
-inline const std::string kHandOverFolderName = "MultiDoc Aufträge";
+inline const std::string kRescueFolderName = "MultiDoc Aufträge";
 
-struct HandOver {
+struct RescuedJobs {
   std::string folder;         // where the jobs went; empty when none moved
   std::vector<int> left;      // the numbers that stay in the spool folder
 };
@@ -28,10 +28,10 @@ struct HandOver {
 // name in the output folder, keeping their numbers. Where the output folder
 // lies on another file system or refuses a new folder, the folder is made in
 // the spool folder instead. Nothing existing is written over.
-HandOver handOverJobs(const Files& files, const std::string& spoolDir, const std::vector<int>& numbers,
+RescuedJobs rescueCollectedJobs(const Files& files, const std::string& spoolDir, const std::vector<int>& numbers,
                       const std::string& outputDir);
 
 // The one message that tells the user where the jobs are; why comes first.
-std::string handOverMessage(const std::string& why, const HandOver& handOver, const std::string& spoolDir);
+std::string rescueMessage(const std::string& why, const RescuedJobs& rescued, const std::string& spoolDir);
 
 }  // namespace tolvane

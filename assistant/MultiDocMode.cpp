@@ -4,7 +4,7 @@
 #include "CollectedJobs.h"
 #include "CollectionFile.h"
 #include "ControlRequest.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 #include "common/FreeName.h"
 
 namespace tolvane {
@@ -53,9 +53,9 @@ void Assistant::finishCollection() {
   JobCount = 0;
   if (numbers.empty()) return;
   auto run = writeCollection(outputDirFor(s_.registry, s_.env, WorkingDir), numbers);
-  if (!run) return handOver(numbers, "Die Sammeldatei konnte nicht geschrieben werden: " + run.failure().text());
+  if (!run) return rescue(numbers, "Die Sammeldatei konnte nicht geschrieben werden: " + run.failure().text());
   if (!convertCollection(*run))
-    return handOver(numbers, "Aus den gesammelten Druckaufträgen wurde kein PDF erstellt.");
+    return rescue(numbers, "Aus den gesammelten Druckaufträgen wurde kein PDF erstellt.");
   for (int n : numbers)
     if (Status removed = s_.files.remove(spoolPath(collectedJobName(n))); !removed)
       s_.diagnostics.say("a collected job stays though its PDF was made: " + removed.failure().text());
@@ -103,17 +103,17 @@ bool Assistant::convertCollection(const CollectionRun& run) {
 
 // Moves the jobs out of the spool folder to where the user sees them, and
 // says where, once.
-void Assistant::handOver(const std::vector<int>& numbers, const std::string& why) {
-  HandOver h = handOverJobs(s_.files, WorkingDir, numbers, outputDirFor(s_.registry, s_.env, WorkingDir));
-  s_.boxes.show({handOverMessage(why, h, WorkingDir), s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
+void Assistant::rescue(const std::vector<int>& numbers, const std::string& why) {
+  RescuedJobs h = rescueCollectedJobs(s_.files, WorkingDir, numbers, outputDirFor(s_.registry, s_.env, WorkingDir));
+  s_.boxes.show({rescueMessage(why, h, WorkingDir), s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
 }
 
 // Collected jobs of an earlier run (ended while collecting, or while its
 // collection was converted) go to the user as those of a failed collection.
-void Assistant::handOverLeftovers() {
+void Assistant::rescueLeftovers() {
   std::vector<int> numbers = collectedJobsIn(s_.files, WorkingDir);
   if (numbers.empty()) return;
-  handOver(numbers,
+  rescue(numbers,
            "Gesammelte Druckaufträge einer früheren Sitzung des Tolvane Assistenten lagen noch im Spoolordner.");
 }
 

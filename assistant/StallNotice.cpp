@@ -7,7 +7,7 @@
 // a new stall is told again.
 
 #include "Assistant.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 
 namespace tolvane {
 

@@ -12,9 +12,9 @@
 #include "ControlRequest.h"
 #include "gui/AssistantTray.h"
 #include "gui/PollWake.h"
-#include "platform/linux/ControlChannel.h"
-#include "platform/linux/GuiStartup.h"
-#include "platform/linux/SystemUserFolders.h"
+#include "platform/linux/support/ControlChannel.h"
+#include "platform/linux/support/GuiStartup.h"
+#include "platform/linux/LinuxUserFolders.h"
 #include "common/ProgramServices.h"
 #include "common/SpoolProtocol.h"
 
@@ -27,7 +27,7 @@ constexpr int kReplyMs = 15000;  // the running assistant may be inside its 3-s 
 // 0 when the running assistant took the request; 1 when none runs or it
 // refused; 2 when the arguments name no request.
 int handToRunningAssistant(const std::vector<std::string>& arguments) {
-  StreamDiagnostics diagnostics;
+  LinuxDiagnostics diagnostics;
   std::optional<std::string> request = controlRequestFor(arguments);
   if (!request) {
     diagnostics.say("usage: TolvaneA [multidoc on|off]");
@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return handToRunningAssistant(std::vector<std::string>(argv + 1, argv + argc));
   }
-  GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
-  prepareQtPlatform(mode, SystemEnvironment::fromProcess());
+  GuiMode mode = guiModeFor(LinuxEnvironment::fromProcess());
+  prepareQtPlatform(mode, LinuxEnvironment::fromProcess());
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
 

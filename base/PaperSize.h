@@ -1,7 +1,7 @@
 #pragma once
 // The machine's paper size as /etc/papersize names it (libpaper's names), and
 // the name that CUPS's generic PostScript PPD has for it. The file itself is
-// read in the platform layer (platform/linux/MachinePaperSize.h).
+// read in the platform layer (platform/linux/support/MachinePaperSize.h).
 #include <string>
 
 namespace tolvane {

@@ -31,7 +31,7 @@ for i in $(seq 1 "$jobs"); do
   gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE#pdfwrite -dPDFSETTINGS=/prepress -dCompatibilityLevel#1.3 -r600 \
      -sOutputFile#"$work/gs.pdf" -f "$work/bench.ps"
   t1=$(now)
-  "${in_home[@]}" build/assistant/tolvane-print "$work/bench.ps"
+  "${in_home[@]}" build/print/tolvane-print "$work/bench.ps"
   until [ -f "$home/Desktop/Bench.pdf" ] && [ ! -f "$home/Desktop/Bench.ps" ]; do sleep 0.02; done
   t2=$(now)
   rm -f "$home/Desktop/Bench.pdf"

@@ -6,31 +6,31 @@
 #include "SpoolProtocol.h"
 #include "Texte1.h"
 #include "WinFunc1.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxInstanceLock.h"
 #include "platform/linux/LinuxProcesses.h"
-#include "platform/linux/SystemClock.h"
-#include "platform/linux/SystemEnvironment.h"
-#include "platform/linux/StreamDiagnostics.h"
-#include "platform/linux/SystemUserFolders.h"
+#include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/LinuxDiagnostics.h"
+#include "platform/linux/LinuxUserFolders.h"
 
 namespace tolvane {
 
 struct ProgramServices {
   explicit ProgramServices(bool unattended)
       : processes(env.get("PATH")),
-        store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders), diagnostics),
+        store(LinuxRegistry::defaultPath(env.get("TOLVANE_REGISTRY"), folders), diagnostics),
         win(processes, clock, env, registry, folders, diagnostics, unattended) {}
 
-  StreamDiagnostics diagnostics;
+  LinuxDiagnostics diagnostics;
   UserFolders folders = systemUserFolders();
-  SystemEnvironment env = SystemEnvironment::fromProcess(folders);
+  LinuxEnvironment env = LinuxEnvironment::fromProcess(folders);
   Texte1 texts;
   LinuxFiles files;
   LinuxProcesses processes;
-  SystemClock clock;
-  HiveFile store;
+  LinuxClock clock;
+  LinuxRegistry store;
   Registery1 registry{store};
   WinFunc1 win;
   // The assistant's single-instance lock, which Setup asks after too.

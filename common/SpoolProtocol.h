@@ -9,7 +9,7 @@
 //   SpoolPort.h    the hand-over of a job into the spool folder
 //   SpoolQueue.h   the jobs that wait behind the spool file
 //   TitleRule.h    the name a job gets from its title line
-//   Desktop.h      the output folder, where named jobs go
+//   OutputFolder.h the output folder, where named jobs go
 //   FreeName.h     the first free numbered name in a folder
 //   platform/SpoolFolder.h  SpoolFolders: the spool folder opened with the
 //                  checks the program needs (its Linux form in

@@ -8,8 +8,8 @@
 #include "common/gui/GsDownload2.h"
 #include "common/ProgramServices.h"
 #include "gui/Form1Window.h"
-#include "platform/linux/EndSignals.h"
-#include "platform/linux/GuiStartup.h"
+#include "platform/linux/support/EndSignals.h"
+#include "platform/linux/support/GuiStartup.h"
 
 using namespace tolvane;
 
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
   // The command line as one text, rebuilt before Qt takes its own options,
   // and parsed here once: the converter works on its form and plain paths.
   ConverterCommand command = parseCommand(converterCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
-  GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
-  prepareQtPlatform(mode, SystemEnvironment::fromProcess());
+  GuiMode mode = guiModeFor(LinuxEnvironment::fromProcess());
+  prepareQtPlatform(mode, LinuxEnvironment::fromProcess());
   QApplication app(argc, argv);
 
   ProgramServices p(mode.unattended);

@@ -25,13 +25,13 @@
 #include "cups/BackendArguments.h"
 #include "cups/BackendLog.h"
 #include "cups/HandOver.h"
-#include "platform/linux/HiveFile.h"
-#include "platform/linux/LimitedChild.h"
+#include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/support/LimitedChild.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxSpoolFolders.h"
-#include "platform/linux/StreamDiagnostics.h"
-#include "platform/linux/SystemClock.h"
-#include "platform/linux/UserAccount.h"
+#include "platform/linux/LinuxDiagnostics.h"
+#include "platform/linux/LinuxClock.h"
+#include "platform/linux/support/UserAccount.h"
 
 using namespace tolvane;
 
@@ -50,8 +50,8 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
     return kBackendStop;
   }
   endWithParent();
-  SystemClock clock;
-  HiveFile store(registryStoreOfHome(account.home), log, clock);
+  LinuxClock clock;
+  LinuxRegistry store(registryStoreOfHome(account.home), log, clock);
   LinuxFiles files;
   LinuxSpoolFolders folders(files, clock, {.owner = account.uid, .opened = homeDone});
   const char* printer = std::getenv("PRINTER");
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::cout << kDeviceLine << std::endl;
     return kBackendOk;
   }
-  StreamDiagnostics log;
+  LinuxDiagnostics log;
   if (!args) {
     std::cerr << "Usage: tolvane job-id user title copies options [file]" << std::endl;
     return kBackendStop;
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     }
   }
   std::istream& data = job.file.empty() ? std::cin : file;
-  SystemClock clock;
+  LinuxClock clock;
   LogOnly childLog(log);
   ChildOutcome outcome = runLimited(
       [&](const std::function<void()>& homeDone) { return asUser(*account, job, data, childLog, homeDone); }, clock,

@@ -10,7 +10,7 @@
 #include "Silent.h"
 #include "base/RegFormat.h"
 #include "common/RegistryImport.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeFile(storePath, kStore);
   writeFile(regFile, bytes);
   Silent diagnostics;
-  HiveFile store(storePath, diagnostics);
+  LinuxRegistry store(storePath, diagnostics);
   std::string error = importRegFile(LinuxFiles(), store, regFile);
 
   RegistryTree scratch, expected;

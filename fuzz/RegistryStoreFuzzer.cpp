@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "RegTrees.h"
 #include "Silent.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
 using namespace tolvane::fuzz;
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes(reinterpret_cast<const char*>(data), size);
   writeFile(storePath, bytes);
   Silent diagnostics;
-  HiveFile store(storePath, diagnostics);
+  LinuxRegistry store(storePath, diagnostics);
   RegistryTree first;  // the tree as read, kept by a change that saves nothing
   bool read = store.change([&](RegistryTree& tree) {
     first = std::move(tree);

@@ -18,10 +18,10 @@ if [ -n "$fakes" ]; then
   echo "$fakes" >&2
   fail=1
 fi
-# The programs (assistant, converter, setup, cups) share code only through
+# The programs (assistant, converter, setup, cups, print) share code only through
 # the shared layers (common, platform, base): no program's library links or
 # includes another program's, and the shared layers use none of them.
-programs="assistant converter setup cups"
+programs="assistant converter setup cups print"
 for folder in $programs common platform base; do
   others=$(for p in $programs; do [ "$p" = "$folder" ] || printf '%s\n' "$p"; done | paste -sd'|')
   links=$(git grep --untracked -n -E "\btolvane_($others)(_[a-z_]+)?\b" -- "$folder/*CMakeLists.txt" "$folder/CMakeLists.txt" |

@@ -3,7 +3,7 @@
 // the spool files go. What the user printed and nobody took up is kept.
 #include "Registration.h"
 #include "Setup.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 #include "common/FreeName.h"
 #include "common/LineReader.h"
 #include "common/SpoolProtocol.h"

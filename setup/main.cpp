@@ -16,17 +16,17 @@
 #include "common/gui/GsDownload2.h"
 #include "gui/ManualWindows.h"
 #include "platform/linux/CupsSpooler.h"
-#include "platform/linux/GuiStartup.h"
+#include "platform/linux/support/GuiStartup.h"
 #include "platform/linux/LinuxSpoolFolders.h"
-#include "platform/linux/SystemUserFolders.h"
-#include "platform/linux/UserAccount.h"
+#include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/support/UserAccount.h"
 
 using namespace tolvane;
 
 int main(int argc, char** argv) {
   std::string commandLine = joinArguments(std::vector<std::string>(argv + 1, argv + argc));
-  GuiMode mode = guiModeFor(SystemEnvironment::fromProcess());
-  prepareQtPlatform(mode, SystemEnvironment::fromProcess());
+  GuiMode mode = guiModeFor(LinuxEnvironment::fromProcess());
+  prepareQtPlatform(mode, LinuxEnvironment::fromProcess());
   QApplication app(argc, argv);
 
   ProgramServices p(mode.unattended);

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/linux/Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 namespace tolvane::test {
 

@@ -7,19 +7,19 @@
 
 #include "base/RegFormat.h"
 #include "common/RegistryImport.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxFiles.h"
-#include "platform/linux/StreamDiagnostics.h"
-#include "platform/linux/SystemEnvironment.h"
-#include "platform/linux/SystemUserFolders.h"
+#include "platform/linux/LinuxDiagnostics.h"
+#include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/LinuxUserFolders.h"
 
 using namespace tolvane;
 
 int main(int argc, char** argv) {
   UserFolders folders = systemUserFolders();
-  SystemEnvironment env = SystemEnvironment::fromProcess(folders);
-  StreamDiagnostics diagnostics;
-  HiveFile store(HiveFile::defaultPath(env.get("TOLVANE_REGISTRY"), folders), diagnostics);
+  LinuxEnvironment env = LinuxEnvironment::fromProcess(folders);
+  LinuxDiagnostics diagnostics;
+  LinuxRegistry store(LinuxRegistry::defaultPath(env.get("TOLVANE_REGISTRY"), folders), diagnostics);
   std::string verb = argc > 1 ? argv[1] : "";
   if (verb == "import" && argc == 3) {
     std::string error = importRegFile(LinuxFiles(), store, argv[2]);

@@ -13,10 +13,10 @@
 #include "assistant/gui/TrayImages.h"
 #include "common/gui/GsDownload2.h"
 #include "converter/gui/Form1Window.h"
-#include "platform/linux/GuiStartup.h"
+#include "platform/linux/support/GuiStartup.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/QtMessageBoxes.h"
-#include "platform/linux/StreamDiagnostics.h"
+#include "platform/linux/LinuxDiagnostics.h"
 #include "setup/MakePort1.h"
 #include "setup/ManualSteps.h"
 #include "setup/gui/Form2Window.h"
@@ -46,7 +46,7 @@ std::string manualStepsFolder(const LinuxFiles& files) {
 bool renderSetupWindows(const QString& dir, const Texte1& texts) {
   NoSpooler spooler;
   QtMessageBoxes boxes;
-  StreamDiagnostics diagnostics;
+  LinuxDiagnostics diagnostics;
   MakePort1 logic(spooler, boxes, texts, diagnostics, "/home/u/.local/share/tolvane/programs/Tolvane/Tolvane.ps",
                   [](const std::string&) {});
   MakePort1Window makePort(logic);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "CupsQueue.h"
+#include "platform/linux/support/CupsQueue.h"
 
 namespace tolvane {
 

@@ -6,7 +6,7 @@
 // user's port by the queue's name.
 #include <string>
 
-#include "MachinePaperSize.h"
+#include "platform/linux/support/MachinePaperSize.h"
 #include "platform/Diagnostics.h"
 #include "platform/Spooler.h"
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <random>
 
-#include "CrossMove.h"
-#include "NoReplace.h"
+#include "platform/linux/support/CrossMove.h"
+#include "platform/linux/support/NoReplace.h"
 #include "base/TextCase.h"
 
 namespace tolvane {

@@ -1,6 +1,6 @@
 #include "LinuxInstanceLock.h"
 
-#include "SystemUserFolders.h"
+#include "platform/linux/LinuxUserFolders.h"
 #include "base/Paths.h"
 
 namespace tolvane {

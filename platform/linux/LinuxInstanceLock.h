@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "SingleInstance.h"
+#include "platform/linux/support/SingleInstance.h"
 #include "platform/InstanceLock.h"
 
 namespace tolvane {

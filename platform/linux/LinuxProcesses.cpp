@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <chrono>
 
-#include "ChildWait.h"
+#include "platform/linux/support/ChildWait.h"
 #include "LinuxFiles.h"
-#include "Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 namespace tolvane {
 

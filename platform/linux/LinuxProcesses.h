@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ReapedChildren.h"
+#include "platform/linux/support/ReapedChildren.h"
 #include "platform/Processes.h"
 
 namespace tolvane {

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "NoReplace.h"
-#include "UnnamedFile.h"
+#include "platform/linux/support/NoReplace.h"
+#include "platform/linux/support/UnnamedFile.h"
 #include "base/Paths.h"
 
 namespace tolvane {

@@ -1,7 +1,7 @@
 #pragma once
 // The Linux form of SpoolFolder: the folder held open by its descriptor,
 // jobs linked into place complete, and the line of jobs waiting their turn.
-#include "FileEvents.h"
+#include "platform/linux/support/FileEvents.h"
 #include "platform/Clock.h"
 #include "platform/SpoolFolder.h"
 

@@ -22,7 +22,7 @@ TEST(CollectedJobs, OnlyTheNamesThatCollectingGivesAreFound) {
   EXPECT_TRUE(collectedJobsIn(LinuxFiles(), t / "missing").empty());
 }
 
-TEST(CollectedJobs, HandOverKeepsTheNumbersInANewFolderOfAFreeName) {
+TEST(CollectedJobs, TheRescueKeepsTheNumbersInANewFolderOfAFreeName) {
   TempDir t;
   fs::create_directories(t / "spool");
   fs::create_directories(t / "out/MultiDoc Aufträge");                     // an earlier hand-over
@@ -30,7 +30,7 @@ TEST(CollectedJobs, HandOverKeepsTheNumbersInANewFolderOfAFreeName) {
   fs::create_directories(t / "elsewhere");
   fs::create_directory_symlink(t / "elsewhere", t / "out/MultiDoc Aufträge (3)");  // never followed
   for (int n : {1, 2, 5}) t.write("spool/" + std::to_string(n) + ".ps", "job " + std::to_string(n));
-  HandOver h = handOverJobs(LinuxFiles(), t / "spool", {1, 2, 5}, t / "out");
+  RescuedJobs h = rescueCollectedJobs(LinuxFiles(), t / "spool", {1, 2, 5}, t / "out");
   EXPECT_EQ(h.folder, t / "out/MultiDoc Aufträge (4)");
   EXPECT_TRUE(h.left.empty());
   for (int n : {1, 2, 5})
@@ -42,7 +42,7 @@ TEST(CollectedJobs, HandOverKeepsTheNumbersInANewFolderOfAFreeName) {
 
 // A missing output folder, or one on another file system (where a rename
 // can't move a job).
-TEST(CollectedJobs, HandOverUsesTheSpoolFolderWhereTheOutputFolderCantTakeThem) {
+TEST(CollectedJobs, TheRescueUsesTheSpoolFolderWhereTheOutputFolderCantTakeThem) {
   TempDir t;
   QTemporaryDir shm("/dev/shm/tolvane-test-XXXXXX");
   std::vector<std::string> outputs{t / "missing"};
@@ -52,11 +52,11 @@ TEST(CollectedJobs, HandOverUsesTheSpoolFolderWhereTheOutputFolderCantTakeThem) 
     SCOPED_TRACE(out);
     fs::remove_all(t / "spool");
     t.write("spool/1.ps", "job");
-    HandOver h = handOverJobs(LinuxFiles(), t / "spool", {1, 3}, out);  // 3.ps is missing
+    RescuedJobs h = rescueCollectedJobs(LinuxFiles(), t / "spool", {1, 3}, out);  // 3.ps is missing
     EXPECT_EQ(h.folder, t / "spool/MultiDoc Aufträge");
     EXPECT_EQ(h.left, std::vector<int>{3});
     EXPECT_EQ(t.read("spool/MultiDoc Aufträge/1.ps"), "job");
-    std::string text = handOverMessage("Kein PDF.", h, t / "spool");
+    std::string text = rescueMessage("Kein PDF.", h, t / "spool");
     EXPECT_TRUE(text.starts_with("Kein PDF.\r")) << text;
     EXPECT_NE(text.find("\"" + h.folder + "\""), std::string::npos) << text;
     EXPECT_NE(text.find(" 3.ps"), std::string::npos) << "what could not be moved: " << text;

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "AssistantFixture.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 
 using namespace tolvane;
 using tolvane::test::AssistantFixture;

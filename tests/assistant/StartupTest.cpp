@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AssistantFixture.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 
 using namespace tolvane;
 using tolvane::test::AssistantFixture;

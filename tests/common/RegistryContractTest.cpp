@@ -7,7 +7,7 @@
 #include "common/Registery1.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/MemoryRegistry.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
 
@@ -158,8 +158,8 @@ TEST_P(RegistryContract, SubkeysStopAtANameTooLongForTheBuffer) {
 INSTANTIATE_TEST_SUITE_P(
     Stores, RegistryContract,
     ::testing::Values(StoreMaker{"Memory", [](const tolvane::test::TempDir&) { return std::unique_ptr<Registry>(new MemoryRegistry); }},
-                      StoreMaker{"HiveFile",
+                      StoreMaker{"LinuxRegistry",
                                  [](const tolvane::test::TempDir& d) {
-                                   return std::unique_ptr<Registry>(new HiveFile(d / "hive/registry.reg", diagnostics));
+                                   return std::unique_ptr<Registry>(new LinuxRegistry(d / "hive/registry.reg", diagnostics));
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });

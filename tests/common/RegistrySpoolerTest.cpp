@@ -11,7 +11,7 @@
 #include "common/RegistrySpooler.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/MemoryRegistry.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
 
@@ -106,7 +106,7 @@ TEST(RegistrySpooler, ReadsWhatAnImportedFileHolds) {
 TEST(RegistrySpooler, RefusesNamesThatWindowsRefuses) {
   tolvane::test::TempDir dir;
   CapturedDiagnostics diagnostics;
-  HiveFile store(dir / "registry.reg", diagnostics);
+  LinuxRegistry store(dir / "registry.reg", diagnostics);
   RegistrySpooler spooler(store);
   ASSERT_TRUE(spooler.addPort(kPort, "Local Port"));
   struct Case { std::string name; int error; };
@@ -189,7 +189,7 @@ TEST(RegistrySpooler, ADamagedStoreFileListsNoPrintersButFails) {
   tolvane::test::TempDir dir;
   dir.write("registry.reg", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SYSTEM]\r\nbroken\r\n");
   CapturedDiagnostics diagnostics;
-  HiveFile store(dir / "registry.reg", diagnostics);
+  LinuxRegistry store(dir / "registry.reg", diagnostics);
   RegistrySpooler spooler(store);
   auto printer = findPrinter(spooler, "Tolvane");
   ASSERT_FALSE(printer);

@@ -13,7 +13,7 @@
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/FakeSpooler.h"
 #include "platform/fake/MemoryRegistry.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
 
@@ -217,6 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const tolvane::test::TempDir&) { return registrySubject(std::make_unique<MemoryRegistry>()); }},
         SpoolerMaker{"RegistryInFile",
                      [](const tolvane::test::TempDir& d) {
-                       return registrySubject(std::make_unique<HiveFile>(d / "registry.reg", diagnostics));
+                       return registrySubject(std::make_unique<LinuxRegistry>(d / "registry.reg", diagnostics));
                      }}),
     [](const auto& info) { return std::string(info.param.name); });

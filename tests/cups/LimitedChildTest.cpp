@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "platform/fake/VirtualClock.h"
-#include "platform/linux/LimitedChild.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/support/LimitedChild.h"
+#include "platform/linux/LinuxClock.h"
 
 using namespace tolvane;
 
@@ -56,7 +56,7 @@ pid_t workerId(int fd) {
 }
 
 TEST(LimitedChild, TheChildsStatusComesBack) {
-  SystemClock clock;
+  LinuxClock clock;
   for (int status : {0, 5, 6}) {
     ChildOutcome o = runLimited([&] { return status; }, clock, 60000);
     EXPECT_FALSE(o.timedOut);
@@ -66,7 +66,7 @@ TEST(LimitedChild, TheChildsStatusComesBack) {
 }
 
 TEST(LimitedChild, AChildKilledBySignalHasNoStatus) {
-  SystemClock clock;
+  LinuxClock clock;
   ChildOutcome o = runLimited([] { ::raise(SIGKILL); return 0; }, clock, 60000);
   EXPECT_FALSE(o.timedOut);
   EXPECT_FALSE(o.exitStatus);
@@ -174,7 +174,7 @@ TEST(LimitedChild, AChildPastItsStepGetsTheWholeLimit) {
 }
 
 TEST(LimitedChild, AChildThatEndsAfterItsStepGivesItsStatus) {
-  SystemClock clock;
+  LinuxClock clock;
   ChildOutcome o = runLimited([](const std::function<void()>& stepDone) { stepDone(); return 6; }, clock, 5000, 60000);
   EXPECT_FALSE(o.timedOut);
   EXPECT_TRUE(o.stepDone);

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "ProgramRunner.h"
-#include "platform/linux/MachinePaperSize.h"
+#include "platform/linux/support/MachinePaperSize.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "e2e/TestHome.h"
-#include "platform/linux/SingleInstance.h"
+#include "platform/linux/support/SingleInstance.h"
 
 namespace fs = std::filesystem;
 
@@ -126,7 +126,7 @@ void ThrowAwayUser::give(const std::string& name, const std::string& bytes) cons
 Distribution::Distribution() : path_(fs::temp_directory_path() / ("tolvane-dist-" + randomLetters(8))) {
   fs::create_directories(path_);
   ::chmod(path_.c_str(), 0755);
-  for (const char* p : {"converter/Tolvane", "assistant/TolvaneA", "setup/Setup", "assistant/tolvane-print"})
+  for (const char* p : {"converter/Tolvane", "assistant/TolvaneA", "setup/Setup", "print/tolvane-print"})
     fs::copy_file(builtProgram(p), path_ + "/" + fs::path(p).filename().string());
   fs::copy(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site", path_ + "/site", fs::copy_options::recursive);
   fs::copy_file(std::string(TOLVANE_SOURCE_DIR) + "/setup/Drucker.txt", path_ + "/Drucker.txt");

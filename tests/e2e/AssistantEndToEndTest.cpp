@@ -48,7 +48,7 @@ TEST(AssistantEndToEnd, FiveJobsPrintedInABurstBecomeFivePdfs) {
 TEST(AssistantEndToEnd, TheStopSentinelEndsTheAssistant) {
   AssistantHome d;
   d.startAssistant();
-  std::string print = builtProgram("assistant/tolvane-print");
+  std::string print = builtProgram("print/tolvane-print");
   EXPECT_EQ(d.run({print, "--stop", "job.ps"}).exitStatus, 2) << "the sentinel or a job, not both";
   ASSERT_EQ(d.run({print, "--stop", "--timeout", "60"}).exitStatus, 0);
   EXPECT_TRUE(d.assistantEnds(20));
@@ -148,10 +148,10 @@ TEST(AssistantEndToEnd, JobsPrintedWhileNoAssistantRunsBecomePdfsWhenItStarts) {
   const std::vector<std::string> titles{"Erster", "Zweiter", "Dritter", "Vierter", "Fünfter"};
   for (std::size_t i = 0; i < titles.size(); ++i) {
     d.dir.write("job.ps", postScript(std::vector<std::string>(i + 1, "page"), titles[i] + ".doc"));
-    auto r = d.run({builtProgram("assistant/tolvane-print"), d.dir / "job.ps"}, 20);
+    auto r = d.run({builtProgram("print/tolvane-print"), d.dir / "job.ps"}, 20);
     ASSERT_EQ(r.exitStatus, 0) << titles[i] << ": " << r.err;
   }
-  ASSERT_EQ(d.run({builtProgram("assistant/tolvane-print"), "--stop"}, 20).exitStatus, 0);
+  ASSERT_EQ(d.run({builtProgram("print/tolvane-print"), "--stop"}, 20).exitStatus, 0);
   // It was written a while before the assistant starts.
   const std::string stop = d.install("tolvane.ps.5");
   ASSERT_TRUE(fs::exists(stop));

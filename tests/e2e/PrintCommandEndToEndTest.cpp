@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "TestHome.h"
-#include "platform/linux/Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ class Spool : public TestHome {
     return startPrintOf(fifo);
   }
   pid_t startPrintOf(const std::string& job) {
-    auto pid = tolvane::spawnProcess({.argv = {builtProgram("assistant/tolvane-print"), job, "--timeout", "60"},
+    auto pid = tolvane::spawnProcess({.argv = {builtProgram("print/tolvane-print"), job, "--timeout", "60"},
                                       .environment = environmentEntries(env()),
                                       .in = tolvane::Redirect::null(),
                                       .out = tolvane::Redirect::null(),
@@ -142,7 +142,7 @@ TEST(PrintCommandEndToEnd, AnEndedWriterLeavesNothingAndHoldsUpNoOne) {
 
 TEST(PrintCommandEndToEnd, ATimeoutThatIsNoNumberOfSecondsIsAUsageError) {
   Spool s;
-  std::string print = builtProgram("assistant/tolvane-print");
+  std::string print = builtProgram("print/tolvane-print");
   s.dir.write("job.ps", "%!PS\r\n");
   for (const char* bad : {"-1", "1e3", "99999999999", "ten"}) {
     auto r = s.run({print, s.dir / "job.ps", "--timeout", bad});
@@ -160,7 +160,7 @@ TEST(PrintCommandEndToEnd, ASpoolFolderThatIsALinkIsRefused) {
   fs::remove(s.spool());
   fs::create_directory_symlink(s.dir / "elsewhere", s.dir / "spool");
   s.dir.write("job.ps", "%!PS\r\n");
-  auto r = s.run({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "5"});
+  auto r = s.run({builtProgram("print/tolvane-print"), s.dir / "job.ps", "--timeout", "5"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("no spool folder"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_empty(s.dir / "elsewhere"));
@@ -169,7 +169,7 @@ TEST(PrintCommandEndToEnd, ASpoolFolderThatIsALinkIsRefused) {
 // Without the printer nothing is written anywhere, and the status says why.
 TEST(PrintCommandEndToEnd, NoSuchPrinterIsStatusThreeAndWritesNothing) {
   Spool s(false);
-  std::string print = builtProgram("assistant/tolvane-print");
+  std::string print = builtProgram("print/tolvane-print");
   s.dir.write("job.ps", "%!PS\r\n");
   auto none = s.run({print, s.dir / "job.ps", "--timeout", "5"});
   EXPECT_EQ(none.exitStatus, 3);
@@ -191,7 +191,7 @@ TEST(PrintCommandEndToEnd, APrinterNamedPrintsThroughItsOwnPort) {
   Spool s;
   fs::create_directories(s.dir / "büro");
   ASSERT_TRUE(s.addPrinter(s.dir / "büro/Ausgabe.PS", "Büro PDF"));
-  std::string print = builtProgram("assistant/tolvane-print");
+  std::string print = builtProgram("print/tolvane-print");
   s.dir.write("job.ps", "%!PS büro\r\n");
   auto r = s.run({print, "--printer", "büro pdf", s.dir / "job.ps", "--timeout", "5"});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
@@ -216,7 +216,7 @@ TEST(PrintCommandEndToEnd, AJobStillWrittenBeforeItPastTheTimeoutIsStatusFour) {
   s.startUnfinishedPrint(writer);
   eventually([&] { return s.placesTaken() == 1; }, 2);
   s.dir.write("job.ps", "%!PS\r\n");
-  auto r = s.run({builtProgram("assistant/tolvane-print"), s.dir / "job.ps", "--timeout", "1"});
+  auto r = s.run({builtProgram("print/tolvane-print"), s.dir / "job.ps", "--timeout", "1"});
   EXPECT_EQ(r.exitStatus, 4);
   EXPECT_NE(r.err.find("a job printed before this one was still being written"), std::string::npos) << r.err;
   EXPECT_EQ(s.spoolFiles(), (std::vector<std::string>{".tolvane-queue"}));
@@ -229,7 +229,7 @@ TEST(PrintCommandEndToEnd, AJobThatCantBeWrittenIsStatusOne) {
   Spool s;
   ASSERT_TRUE(s.addPrinter("LPT1:", "Drucker am Port"));
   ASSERT_TRUE(s.addPrinter(s.dir / "gone/tolvane.ps", "Verschwunden"));
-  std::string print = builtProgram("assistant/tolvane-print");
+  std::string print = builtProgram("print/tolvane-print");
   s.dir.write("job.ps", "%!PS\r\n");
   auto device = s.run({print, "--printer", "Drucker am Port", s.dir / "job.ps"});
   EXPECT_EQ(device.exitStatus, 1);

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ProgramRunner.h"
-#include "platform/linux/Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 namespace tolvane::test {
 

@@ -18,8 +18,8 @@
 
 #include "PostScript.h"
 #include "TestHome.h"
-#include "platform/linux/SingleInstance.h"
-#include "platform/linux/Spawn.h"
+#include "platform/linux/support/SingleInstance.h"
+#include "platform/linux/support/Spawn.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -33,7 +33,7 @@ class Home : public TestHome {
   Home() {
     vars["TOLVANE_UNATTENDED"] = "yes";
     fs::create_directories(dist());
-    for (const char* p : {"converter/Tolvane", "assistant/TolvaneA", "setup/Setup", "assistant/tolvane-print"})
+    for (const char* p : {"converter/Tolvane", "assistant/TolvaneA", "setup/Setup", "print/tolvane-print"})
       fs::copy_file(builtProgram(p), dist() + "/" + fs::path(p).filename().string());
     fs::copy(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site", dist() + "/site", fs::copy_options::recursive);
     fs::copy_file(std::string(TOLVANE_SOURCE_DIR) + "/setup/Drucker.txt", dist() + "/Drucker.txt");

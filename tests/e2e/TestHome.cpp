@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/linux/Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +118,7 @@ void TestHome::stopAssistant() {
 }
 
 ProgramResult TestHome::print(const std::string& file) const {
-  return run({builtProgram("assistant/tolvane-print"), file, "--timeout", "60"});
+  return run({builtProgram("print/tolvane-print"), file, "--timeout", "60"});
 }
 
 int TestHome::timesSaid(const std::string& part) const {

@@ -11,7 +11,7 @@
 
 #include "TempDir.h"
 #include "WindowFixture.h"
-#include "platform/linux/GuiStartup.h"
+#include "platform/linux/support/GuiStartup.h"
 #include "platform/linux/QtMessageBoxes.h"
 
 using namespace tolvane;

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "TempDir.h"
-#include "platform/linux/BoundedRead.h"
-#include "platform/linux/LimitedChild.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/support/BoundedRead.h"
+#include "platform/linux/support/LimitedChild.h"
+#include "platform/linux/LinuxClock.h"
 
 using namespace tolvane;
 using tolvane::test::TempDir;
@@ -26,7 +26,7 @@ constexpr rlim_t kChildMemory = rlim_t(256) << 20;  // the bound itself is 64 MB
 // What the read says, told by the child's exit status: 0 read, 1 no file,
 // 2 too large, 3 no regular file, 4 another failure.
 int readInChild(const std::string& path, std::size_t maxBytes, std::size_t expectedSize = 0) {
-  SystemClock clock;
+  LinuxClock clock;
   ChildOutcome outcome = runLimited(
       [&] {
         struct rlimit memory {kChildMemory, kChildMemory};

@@ -15,7 +15,7 @@
 #include <future>
 
 #include "TempDir.h"
-#include "platform/linux/ControlChannel.h"
+#include "platform/linux/support/ControlChannel.h"
 
 using namespace tolvane;
 using tolvane::test::TempDir;

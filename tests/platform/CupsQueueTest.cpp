@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/linux/CupsQueue.h"
+#include "platform/linux/support/CupsQueue.h"
 
 using namespace tolvane;
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/EndSignals.h"
+#include "platform/linux/support/EndSignals.h"
 #include "platform/linux/LinuxProcesses.h"
 
 using namespace tolvane;

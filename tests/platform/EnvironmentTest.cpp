@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/FakeEnvironment.h"
-#include "platform/linux/SystemEnvironment.h"
+#include "platform/linux/LinuxEnvironment.h"
 
 using namespace tolvane;
 
@@ -9,8 +9,8 @@ namespace {
 const UserFolders kFolders{"/home/u", "/home/u/.config", "/home/u/.local/share", "/home/u/Desktop"};
 }
 
-TEST(SystemEnvironment, NamesMatchWithoutCaseAndExactSpellingWins) {
-  SystemEnvironment env({"ProgramFiles=/opt/p", "tolvaneworkingdir=/spool", "Path=/a", "PATH=/b"}, kFolders);
+TEST(LinuxEnvironment, NamesMatchWithoutCaseAndExactSpellingWins) {
+  LinuxEnvironment env({"ProgramFiles=/opt/p", "tolvaneworkingdir=/spool", "Path=/a", "PATH=/b"}, kFolders);
   EXPECT_EQ(env.get("programfiles"), "/opt/p");
   EXPECT_EQ(env.get("TolvaneWorkingDir"), "/spool");
   EXPECT_EQ(env.get("PATH"), "/b");
@@ -18,23 +18,23 @@ TEST(SystemEnvironment, NamesMatchWithoutCaseAndExactSpellingWins) {
   EXPECT_EQ(env.get("missing"), "");
 }
 
-TEST(SystemEnvironment, WindowsVariablesGetLinuxDefaults) {
-  SystemEnvironment env({"HOME=/elsewhere"}, kFolders);
+TEST(LinuxEnvironment, WindowsVariablesGetLinuxDefaults) {
+  LinuxEnvironment env({"HOME=/elsewhere"}, kFolders);
   EXPECT_EQ(env.get("windir"), "/home/u/.config/tolvane");
   EXPECT_EQ(env.get("programfiles"), "/home/u/.local/share/tolvane/programs");
   EXPECT_EQ(env.get("userprofile"), "/home/u");
   EXPECT_EQ(env.get("OS"), "Windows_NT");
 }
 
-TEST(SystemEnvironment, DefaultsFollowTheUserFolders) {
-  SystemEnvironment env({}, UserFolders{"/h", "/cfg", "/data/", "/h/Desktop"});
+TEST(LinuxEnvironment, DefaultsFollowTheUserFolders) {
+  LinuxEnvironment env({}, UserFolders{"/h", "/cfg", "/data/", "/h/Desktop"});
   EXPECT_EQ(env.get("WINDIR"), "/cfg/tolvane");
   EXPECT_EQ(env.get("programfiles"), "/data/tolvane/programs");
   EXPECT_EQ(env.get("UserProfile"), "/h");
 }
 
-TEST(SystemEnvironment, ASetVariableWinsOverItsDefault) {
-  SystemEnvironment env({"HOME=/home/u", "os=Windows_95", "windir=/w"}, kFolders);
+TEST(LinuxEnvironment, ASetVariableWinsOverItsDefault) {
+  LinuxEnvironment env({"HOME=/home/u", "os=Windows_95", "windir=/w"}, kFolders);
   EXPECT_EQ(env.get("os"), "Windows_95");
   EXPECT_EQ(env.get("windir"), "/w");
 }

@@ -13,7 +13,7 @@
 
 #include "TempDir.h"
 #include "platform/fake/CapturedDiagnostics.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
@@ -95,7 +95,7 @@ TEST(FullDisk, TheRegistryStoreKeepsItsBytesAndTheChangeFails) {
   t.write("registry.reg", old);
   bool told = inFullDisk([&] {
     CapturedDiagnostics diagnostics;
-    HiveFile store(t / "registry.reg", diagnostics);
+    LinuxRegistry store(t / "registry.reg", diagnostics);
     bool changed = store.change([](RegistryTree& tree) {
       RegKey* key = tree.create("HKEY_CURRENT_USER", "Software\\New");
       key->setValue("Big", RegValue{REG_SZ, std::string(4 * kRoom, 'x') + '\0'});

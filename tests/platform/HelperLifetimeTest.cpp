@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "TempDir.h"
-#include "platform/linux/ChildWait.h"
+#include "platform/linux/support/ChildWait.h"
 #include "platform/linux/LinuxProcesses.h"
-#include "platform/linux/Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 using namespace tolvane;
 using tolvane::test::TempDir;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
-#include "platform/linux/MachinePaperSize.h"
+#include "platform/linux/support/MachinePaperSize.h"
 
 using namespace tolvane;
 using namespace tolvane::test;

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "TempDir.h"
-#include "platform/linux/Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 extern char** environ;
 

@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxSpoolFolders.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/linux/LinuxClock.h"
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -30,7 +30,7 @@ struct Folders {
   }
   TempDir t;
   LinuxFiles files;
-  SystemClock clock;
+  LinuxClock clock;
   int opened = 0;
 };
 

@@ -4,14 +4,14 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
-#include "platform/linux/SystemEnvironment.h"
-#include "platform/linux/SystemUserFolders.h"
+#include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/LinuxUserFolders.h"
 
 using namespace tolvane;
 using tolvane::test::ScopedEnv;
 using tolvane::test::TempDir;
 
-TEST(SystemUserFolders, FollowTheXdgVariablesAndTheUserDirs) {
+TEST(LinuxUserFolders, FollowTheXdgVariablesAndTheUserDirs) {
   TempDir t;
   struct Case {
     std::map<std::string, std::string> env;
@@ -45,16 +45,16 @@ TEST(SystemUserFolders, FollowTheXdgVariablesAndTheUserDirs) {
   }
 }
 
-TEST(SystemUserFolders, NoCacheFolderKeepsNoProbe) {
+TEST(LinuxUserFolders, NoCacheFolderKeepsNoProbe) {
   EXPECT_EQ(ghostscriptProbeCache(UserFolders{"/h", "/h/.config", "/h/.local/share", "/h/Desktop"}), "");
 }
 
 // The Windows variables of this process get their defaults from its user's
 // folders, as the README says.
-TEST(SystemUserFolders, GiveTheWindowsVariablesOfTheProcessTheirDefaults) {
+TEST(LinuxUserFolders, GiveTheWindowsVariablesOfTheProcessTheirDefaults) {
   ScopedEnv scoped({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "/data"},
                     {"windir", ""}, {"programfiles", ""}, {"userprofile", ""}});
-  SystemEnvironment env = SystemEnvironment::fromProcess();
+  LinuxEnvironment env = LinuxEnvironment::fromProcess();
   EXPECT_EQ(env.get("windir"), "/cfg/tolvane");
   EXPECT_EQ(env.get("programfiles"), "/data/tolvane/programs");
   EXPECT_EQ(env.get("userprofile"), "/home/u");

@@ -10,7 +10,7 @@
 #include "TempDir.h"
 #include "common/Registery1.h"
 #include "platform/fake/CapturedDiagnostics.h"
-#include "platform/linux/HiveFile.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "setup/PrinterAdd1.h"
 
 using namespace tolvane;
@@ -58,7 +58,7 @@ TEST(DeliveredSteps, TheEmbeddedSpoolerCommandsAddThePortAndThePrinter) {
     std::string port = (programFiles.empty() ? dir / "home/.local/share/tolvane/programs" : programFiles) +
                        "/Tolvane/Tolvane.ps";
     CapturedDiagnostics diagnostics;
-    HiveFile store(dir / "store.reg", diagnostics);
+    LinuxRegistry store(dir / "store.reg", diagnostics);
     Registery1 registry(store);
     EXPECT_EQ(registry.RegRead("HKEY_LOCAL_MACHINE", kPorts, port), "") << "the port, a value of empty text";
     EXPECT_EQ(registry.RegRead("HKEY_LOCAL_MACHINE", kPrinter, "Port"), port);

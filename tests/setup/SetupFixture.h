@@ -8,7 +8,7 @@
 
 #include "ActingClock.h"
 #include "FakeServices.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 #include "platform/fake/FakeInstanceLock.h"
 #include "platform/fake/FakeSpooler.h"
 #include "platform/fake/FakeSpoolFolders.h"

@@ -1,4 +1,4 @@
-#include "SystemClock.h"
+#include "platform/linux/LinuxClock.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -6,13 +6,13 @@
 
 namespace tolvane {
 
-void SystemClock::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void LinuxClock::sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void SystemClock::pumpEvents() {
+void LinuxClock::pumpEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-std::int64_t SystemClock::nowMs() const {
+std::int64_t LinuxClock::nowMs() const {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }

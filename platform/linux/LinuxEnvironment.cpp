@@ -1,16 +1,16 @@
-#include "SystemEnvironment.h"
+#include "platform/linux/LinuxEnvironment.h"
 
-#include "SystemUserFolders.h"
+#include "platform/linux/LinuxUserFolders.h"
 #include "base/TextCase.h"
 
 extern char** environ;
 
 namespace tolvane {
 
-SystemEnvironment::SystemEnvironment(std::vector<std::string> entries, UserFolders folders)
+LinuxEnvironment::LinuxEnvironment(std::vector<std::string> entries, UserFolders folders)
     : entries_(std::move(entries)), folders_(std::move(folders)) {}
 
-std::string SystemEnvironment::lookup(const std::string& name) const {
+std::string LinuxEnvironment::lookup(const std::string& name) const {
   // An exact match wins over one that differs only in case.
   const std::string* loose = nullptr;
   for (const auto& e : entries_) {
@@ -23,7 +23,7 @@ std::string SystemEnvironment::lookup(const std::string& name) const {
   return loose ? loose->substr(loose->find('=') + 1) : std::string();
 }
 
-std::string SystemEnvironment::linuxDefault(const std::string& folded) const {
+std::string LinuxEnvironment::linuxDefault(const std::string& folded) const {
   if (folded == "windir") return defaultWindowsFolder(folders_);
   if (folded == "programfiles") return defaultProgramFiles(folders_);
   if (folded == "userprofile") return folders_.home;
@@ -31,18 +31,18 @@ std::string SystemEnvironment::linuxDefault(const std::string& folded) const {
   return {};
 }
 
-std::string SystemEnvironment::get(const std::string& name) const {
+std::string LinuxEnvironment::get(const std::string& name) const {
   std::string v = lookup(name);
   if (!v.empty()) return v;
   return linuxDefault(foldCase(name));
 }
 
-SystemEnvironment SystemEnvironment::fromProcess() { return fromProcess(systemUserFolders()); }
+LinuxEnvironment LinuxEnvironment::fromProcess() { return fromProcess(systemUserFolders()); }
 
-SystemEnvironment SystemEnvironment::fromProcess(UserFolders folders) {
+LinuxEnvironment LinuxEnvironment::fromProcess(UserFolders folders) {
   std::vector<std::string> entries;
   for (char** e = environ; e && *e; ++e) entries.emplace_back(*e);
-  return SystemEnvironment(std::move(entries), std::move(folders));
+  return LinuxEnvironment(std::move(entries), std::move(folders));
 }
 
 }  // namespace tolvane

@@ -9,9 +9,9 @@ namespace tolvane {
 
 // Lines on two streams, standard error and standard output unless told
 // otherwise; each line is flushed at once, so that it survives a crash.
-class StreamDiagnostics : public Diagnostics {
+class LinuxDiagnostics : public Diagnostics {
  public:
-  explicit StreamDiagnostics(std::ostream& err = std::cerr, std::ostream& out = std::cout) : err_(err), out_(out) {}
+  explicit LinuxDiagnostics(std::ostream& err = std::cerr, std::ostream& out = std::cout) : err_(err), out_(out) {}
   void say(const std::string& line) override { err_ << line << std::endl; }
   void report(const std::string& line) override { out_ << line << std::endl; }
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "LinuxFiles.h"
-#include "UnnamedFile.h"
+#include "platform/linux/support/UnnamedFile.h"
 
 namespace tolvane {
 

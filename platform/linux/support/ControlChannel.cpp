@@ -1,4 +1,4 @@
-#include "ControlChannel.h"
+#include "platform/linux/support/ControlChannel.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "CrossMove.h"
+#include "platform/linux/support/CrossMove.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "NoReplace.h"
-#include "UnnamedFile.h"
+#include "platform/linux/support/NoReplace.h"
+#include "platform/linux/support/UnnamedFile.h"
 #include "base/Paths.h"
 
 namespace tolvane {

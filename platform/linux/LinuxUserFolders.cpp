@@ -1,4 +1,4 @@
-#include "SystemUserFolders.h"
+#include "platform/linux/LinuxUserFolders.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "ChildWait.h"
+#include "platform/linux/support/ChildWait.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "EndSignals.h"
-#include "Spawn.h"
+#include "platform/linux/support/EndSignals.h"
+#include "platform/linux/support/Spawn.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "NoReplace.h"
+#include "platform/linux/support/NoReplace.h"
 
 #include <dirent.h>
 #include <fcntl.h>

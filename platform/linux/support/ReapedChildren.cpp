@@ -1,4 +1,4 @@
-#include "ReapedChildren.h"
+#include "platform/linux/support/ReapedChildren.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,8 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include "ChildWait.h"
-#include "Spawn.h"
+#include "platform/linux/support/ChildWait.h"
+#include "platform/linux/support/Spawn.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "ExitCleanup.h"
+#include "platform/linux/support/ExitCleanup.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "FileEvents.h"
+#include "platform/linux/support/FileEvents.h"
 
 #include <poll.h>
 #include <sys/inotify.h>

@@ -1,4 +1,4 @@
-#include "GuiStartup.h"
+#include "platform/linux/support/GuiStartup.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -8,8 +8,8 @@
 #include <iostream>
 
 #include "base/TextCase.h"
-#include "QtMessageBoxes.h"
-#include "UnattendedMessageBoxes.h"
+#include "platform/linux/QtMessageBoxes.h"
+#include "platform/linux/UnattendedMessageBoxes.h"
 
 namespace tolvane {
 

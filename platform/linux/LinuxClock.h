@@ -5,7 +5,7 @@
 namespace tolvane {
 
 // The real clock; the event pump is Qt's when a Qt application exists.
-class SystemClock : public Clock {
+class LinuxClock : public Clock {
  public:
   void sleep(int ms) override;
   void pumpEvents() override;

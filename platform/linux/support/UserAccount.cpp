@@ -1,4 +1,4 @@
-#include "UserAccount.h"
+#include "platform/linux/support/UserAccount.h"
 
 #include <grp.h>
 #include <pwd.h>

@@ -13,12 +13,12 @@ namespace tolvane {
 // the Windows variables that Linux lacks, taken from the user's folders:
 // windir, programfiles, userprofile and os. A variable that is set always
 // wins over its default.
-class SystemEnvironment : public Environment {
+class LinuxEnvironment : public Environment {
  public:
-  SystemEnvironment(std::vector<std::string> entries, UserFolders folders);
+  LinuxEnvironment(std::vector<std::string> entries, UserFolders folders);
   // The variables of this process, with the folders of its user.
-  static SystemEnvironment fromProcess();
-  static SystemEnvironment fromProcess(UserFolders folders);
+  static LinuxEnvironment fromProcess();
+  static LinuxEnvironment fromProcess(UserFolders folders);
   std::string get(const std::string& name) const override;
 
  private:

@@ -1,4 +1,4 @@
-#include "BoundedRead.h"
+#include "platform/linux/support/BoundedRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

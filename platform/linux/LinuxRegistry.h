@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "SystemClock.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/Diagnostics.h"
 #include "platform/Registry.h"
 #include "platform/UserFolders.h"
@@ -18,14 +18,14 @@ namespace tolvane {
 // another process keeps is waited for a few seconds, then the operation
 // fails and says so. A failure is said once: the same failure again says
 // nothing until an operation has succeeded in between.
-class HiveFile : public Registry {
+class LinuxRegistry : public Registry {
  public:
   static constexpr int kLockWaitMs = 3000, kLockStepMs = 50;
   // A larger store file is not read, and no change makes it larger.
   static constexpr std::size_t kMaxStoreBytes = std::size_t(64) << 20;
 
-  HiveFile(std::string path, Diagnostics& diagnostics);  // waits on the system's clock
-  HiveFile(std::string path, Diagnostics& diagnostics, Clock& clock);
+  LinuxRegistry(std::string path, Diagnostics& diagnostics);  // waits on the system's clock
+  LinuxRegistry(std::string path, Diagnostics& diagnostics, Clock& clock);
   bool view(const std::function<void(const RegistryTree&)>& fn) override;
   bool change(const std::function<bool(RegistryTree&)>& fn) override;
   const std::string& path() const { return path_; }
@@ -37,7 +37,7 @@ class HiveFile : public Registry {
   void trouble(const std::string& line);
   std::string path_;
   Diagnostics& diagnostics_;
-  SystemClock systemClock_;
+  LinuxClock systemClock_;
   Clock& clock_;
   std::string lastTrouble_;
 };

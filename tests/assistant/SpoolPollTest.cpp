@@ -16,7 +16,7 @@ struct Watcher : AssistantFixture {
 };
 }  // namespace
 
-TEST(SpoolWatcher, AnEmptySpoolFolderChangesNothing) {
+TEST(SpoolPoll, AnEmptySpoolFolderChangesNothing) {
   Watcher w;
   int updates = w.assistant->model().iconUpdates;
   EXPECT_EQ(w.poll(), -1);
@@ -24,7 +24,7 @@ TEST(SpoolWatcher, AnEmptySpoolFolderChangesNothing) {
   EXPECT_TRUE(w.processes.started().empty());
 }
 
-TEST(SpoolWatcher, AJobIsNamedMovedToTheDesktopAndConverted) {
+TEST(SpoolPoll, AJobIsNamedMovedToTheDesktopAndConverted) {
   Watcher w;
   w.print("%!PS-Adobe-3.0\r\n%%Creator: x\r\n%%Title: Rechnung 2002.doc\r\n%%Pages: 1\r\n");
   EXPECT_EQ(w.poll(), -1);
@@ -37,7 +37,7 @@ TEST(SpoolWatcher, AJobIsNamedMovedToTheDesktopAndConverted) {
   EXPECT_EQ(w.assistant->model().icon.set, TrayImage::Busy);
 }
 
-TEST(SpoolWatcher, AConverterThatCannotStartIsReported) {
+TEST(SpoolPoll, AConverterThatCannotStartIsReported) {
   Watcher w;
   w.processes.setBehaviour({false, 0, 0, nullptr});
   w.print("%!PS-Adobe-3.0\r\n%%Title: Brief.doc\r\n");
@@ -49,7 +49,7 @@ TEST(SpoolWatcher, AConverterThatCannotStartIsReported) {
 
 // Data that no converter can read is reported and kept for the user on the
 // desktop, never deleted; a second one gets a name of its own.
-TEST(SpoolWatcher, DataThatIsNeitherPostScriptNorPdfIsReportedAndKept) {
+TEST(SpoolPoll, DataThatIsNeitherPostScriptNorPdfIsReportedAndKept) {
   Watcher w;
   for (const char* name : {"Druckauftrag.prn", "Druckauftrag (2).prn"}) {
     const std::string data = std::string("this is not PostScript\r\nat all: ") + name + "\r\n";
@@ -69,7 +69,7 @@ TEST(SpoolWatcher, DataThatIsNeitherPostScriptNorPdfIsReportedAndKept) {
 
 // Without an output folder it is set aside in the spool folder, where no
 // poll takes it up again.
-TEST(SpoolWatcher, UnreadableDataWithoutAnOutputFolderIsSetAside) {
+TEST(SpoolPoll, UnreadableDataWithoutAnOutputFolderIsSetAside) {
   Watcher w;
   std::filesystem::remove_all(w.desktop());
   w.print("\x1b%-12345X@PJL\r\n");
@@ -84,7 +84,7 @@ TEST(SpoolWatcher, UnreadableDataWithoutAnOutputFolderIsSetAside) {
 // A named pipe where a job should be would block the assistant for good:
 // it is no job to read, kept like other data that can't be converted, and
 // the jobs behind it go on.
-TEST(SpoolWatcher, ANamedPipeAsAJobHoldsNothingUp) {
+TEST(SpoolPoll, ANamedPipeAsAJobHoldsNothingUp) {
   Watcher w;
   ASSERT_EQ(::mkfifo(w.spool("tolvane.ps").c_str(), 0600), 0);
   w.dir.write("programs/Tolvane/tolvane.ps.1", "%%Title: Danach\r\n");
@@ -96,7 +96,7 @@ TEST(SpoolWatcher, ANamedPipeAsAJobHoldsNothingUp) {
 
 // PostScript and PDF without a title line (groff and cairo write none) are
 // converted under the fallback name.
-TEST(SpoolWatcher, PostScriptOrPdfWithoutTitleIsConvertedAsNewPdf) {
+TEST(SpoolPoll, PostScriptOrPdfWithoutTitleIsConvertedAsNewPdf) {
   for (const char* data : {"%!PS-Adobe-3.0\n%%Creator: groff\n%%Pages: 1\nshowpage\n",
                            "\x04%!PS\r\nshowpage\r\n", "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n"}) {
     Watcher w;
@@ -110,7 +110,7 @@ TEST(SpoolWatcher, PostScriptOrPdfWithoutTitleIsConvertedAsNewPdf) {
 
 // Jobs that waited behind the spool file are taken after it, by their
 // numbers, each in a poll of its own.
-TEST(SpoolWatcher, JobsThatWaitBehindTheSpoolFileAreTakenInTheirOrder) {
+TEST(SpoolPoll, JobsThatWaitBehindTheSpoolFileAreTakenInTheirOrder) {
   Watcher w;
   w.dir.write("programs/Tolvane/tolvane.ps.10", "%%Title: Third\r\n");
   w.dir.write("programs/Tolvane/tolvane.ps.9", "%%Title: Second\r\n");
@@ -122,7 +122,7 @@ TEST(SpoolWatcher, JobsThatWaitBehindTheSpoolFileAreTakenInTheirOrder) {
     EXPECT_FALSE(w.exists(w.spool(name))) << name;
 }
 
-TEST(SpoolWatcher, WhileTheMessageIsOpenNoPollShowsItAgain) {
+TEST(SpoolPoll, WhileTheMessageIsOpenNoPollShowsItAgain) {
   Watcher w;
   w.print("nothing named here\r\n");
   w.boxes.whileOpen([&] {
@@ -133,7 +133,7 @@ TEST(SpoolWatcher, WhileTheMessageIsOpenNoPollShowsItAgain) {
   EXPECT_EQ(w.boxes.shown().size(), 1u);
 }
 
-TEST(SpoolWatcher, TheStopSentinelEndsTheAssistantAndStaysAsStep1) {
+TEST(SpoolPoll, TheStopSentinelEndsTheAssistantAndStaysAsStep1) {
   Watcher w;
   w.dir.write("programs/Tolvane/Tolvane.ps", "%!PS\r\ntitle = BeEnde dIch, TolvaneA.EXE!\r\n");
   EXPECT_EQ(w.poll(), 0);
@@ -141,7 +141,7 @@ TEST(SpoolWatcher, TheStopSentinelEndsTheAssistantAndStaysAsStep1) {
   EXPECT_TRUE(w.processes.started().empty());
 }
 
-TEST(SpoolWatcher, ATakenNameGetsAFreeOneSoNoJobWaits) {
+TEST(SpoolPoll, ATakenNameGetsAFreeOneSoNoJobWaits) {
   Watcher w;
   w.dir.write("home/Desktop/Brief.ps", "first job, not yet converted");
   w.dir.write("home/Desktop/brief (2).pdf", "an earlier PDF");
@@ -155,7 +155,7 @@ TEST(SpoolWatcher, ATakenNameGetsAFreeOneSoNoJobWaits) {
   EXPECT_EQ(w.startedArgs().back(), w.converterArgs("Brief (4).ps"));
 }
 
-TEST(SpoolWatcher, TitlesAreMadeSafeAndDecoded) {
+TEST(SpoolPoll, TitlesAreMadeSafeAndDecoded) {
   struct Case { const char* title; const char* name; };
   for (auto c : {Case{"%%Title: Say \"hi\" now.doc", "Say 'hi' now.ps"},
                  Case{"%%Title: (Relat\\303\\263rio \\(v2\\) final.doc)", "Relatório (v2) final.ps"},
@@ -169,7 +169,7 @@ TEST(SpoolWatcher, TitlesAreMadeSafeAndDecoded) {
   }
 }
 
-TEST(SpoolWatcher, TolvaneOutputDirTakesTheJobsInstead) {
+TEST(SpoolPoll, TolvaneOutputDirTakesTheJobsInstead) {
   Watcher w;
   w.env.set("TolvaneOutputDir", w.dir / "out");
   std::filesystem::create_directories(w.dir / "out");
@@ -183,7 +183,7 @@ TEST(SpoolWatcher, TolvaneOutputDirTakesTheJobsInstead) {
 // once until a job moves again, standard error names each one.
 // Every name the job could take on the desktop is taken: the job is set
 // aside in the spool folder, the user is told once, and the next job moves.
-TEST(SpoolWatcher, AJobThatCantMoveIsSetAsideAndHoldsUpNoOther) {
+TEST(SpoolPoll, AJobThatCantMoveIsSetAsideAndHoldsUpNoOther) {
   Watcher w;
   w.dir.write("home/Desktop/First.ps", "old");
   for (int n = 2; n < 10000; ++n) w.dir.write("home/Desktop/First (" + std::to_string(n) + ").ps", "old");
@@ -204,7 +204,7 @@ TEST(SpoolWatcher, AJobThatCantMoveIsSetAsideAndHoldsUpNoOther) {
   EXPECT_FALSE(w.exists(w.spool("Step1.ps"))) << "set-aside jobs are not taken up again";
 }
 
-TEST(SpoolWatcher, OldWindowsRouteChecksTheJobAndNeverOverwritesAWaitingOne) {
+TEST(SpoolPoll, OldWindowsRouteChecksTheJobAndNeverOverwritesAWaitingOne) {
   Watcher w;
   w.env.unset("os");
   w.print("%!PS\r\n%%Ti\x14tle: Brief\r\n");
@@ -222,7 +222,7 @@ TEST(SpoolWatcher, OldWindowsRouteChecksTheJobAndNeverOverwritesAWaitingOne) {
   EXPECT_TRUE(w.exists(w.desktop("Second.ps")));
 }
 
-TEST(SpoolWatcher, AnyCaseOfWindowsNtSelectsTheNtRoute) {
+TEST(SpoolPoll, AnyCaseOfWindowsNtSelectsTheNtRoute) {
   Watcher w;
   w.env.set("os", "WINDOWS_nt");
   w.print("%%Title: Brief\r\n");
@@ -231,14 +231,14 @@ TEST(SpoolWatcher, AnyCaseOfWindowsNtSelectsTheNtRoute) {
   EXPECT_TRUE(w.exists(w.desktop("Brief.ps")));
 }
 
-TEST(SpoolWatcher, AJobWithLfLineEndsIsOneLineCutAtTheNextLf) {
+TEST(SpoolPoll, AJobWithLfLineEndsIsOneLineCutAtTheNextLf) {
   Watcher w;
   w.print("%!PS\n%%Title: Brief\n%%Pages: 3\n");
   w.poll();
   EXPECT_TRUE(w.exists(w.desktop("Brief.ps")));
 }
 
-TEST(SpoolWatcher, AMissingDesktopValueSendsJobsNowhereTheyCanBeLost) {
+TEST(SpoolPoll, AMissingDesktopValueSendsJobsNowhereTheyCanBeLost) {
   Watcher w;
   w.registry.RegDelete("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Desktop");
   w.registry.RegDelete("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "");
@@ -250,7 +250,7 @@ TEST(SpoolWatcher, AMissingDesktopValueSendsJobsNowhereTheyCanBeLost) {
 
 // The same long title printed again while the first job still lies on the
 // desktop: each name keeps its number, and each PDF's name fits as well.
-TEST(SpoolWatcher, LongTitlesPrintedAgainKeepTheirNumbers) {
+TEST(SpoolPoll, LongTitlesPrintedAgainKeepTheirNumbers) {
   Watcher w;
   std::string title;
   for (int i = 0; i < 150; ++i) title += "Ü";  // 300 bytes
@@ -269,7 +269,7 @@ TEST(SpoolWatcher, LongTitlesPrintedAgainKeepTheirNumbers) {
 
 // Titles as Windows drivers write them, in Windows-1252 bytes or as octal
 // escapes of such bytes, give names in UTF-8.
-TEST(SpoolWatcher, TitlesThatAreNotUtf8GiveUtf8Names) {
+TEST(SpoolPoll, TitlesThatAreNotUtf8GiveUtf8Names) {
   struct Case { std::string title, name; };
   for (const auto& c : std::vector<Case>{{"%%Title: Pr\xE4sentation M\xFCller.ppt", "Präsentation Müller.ps"},
                                          {"%%Title: (Pr\\344sentation M\\374ller.ppt)", "Präsentation Müller.ps"},

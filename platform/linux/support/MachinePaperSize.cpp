@@ -1,4 +1,4 @@
-#include "MachinePaperSize.h"
+#include "platform/linux/support/MachinePaperSize.h"
 
 #include <fstream>
 

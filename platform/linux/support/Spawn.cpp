@@ -1,4 +1,4 @@
-#include "Spawn.h"
+#include "platform/linux/support/Spawn.h"
 
 #include <fcntl.h>
 #include <signal.h>

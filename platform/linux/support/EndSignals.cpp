@@ -1,4 +1,4 @@
-#include "EndSignals.h"
+#include "platform/linux/support/EndSignals.h"
 
 #include <fcntl.h>
 #include <signal.h>

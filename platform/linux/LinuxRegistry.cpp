@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "HiveFile.h"
-#include "BoundedRead.h"
+#include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/support/BoundedRead.h"
 #include "LinuxFiles.h"
 #include "base/RegFormat.h"
 
@@ -30,12 +30,12 @@ class StoreLock {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) {
         problem_ = "registry store can't be locked: " + failure("lock", lockFile).text();
-      } else if (waited >= HiveFile::kLockWaitMs) {
+      } else if (waited >= LinuxRegistry::kLockWaitMs) {
         problem_ = "registry store " + store + " is locked by another process; gave up after " +
-                   std::to_string(HiveFile::kLockWaitMs / 1000) + " s";
+                   std::to_string(LinuxRegistry::kLockWaitMs / 1000) + " s";
       } else {
-        clock.sleep(HiveFile::kLockStepMs);
-        waited += HiveFile::kLockStepMs;
+        clock.sleep(LinuxRegistry::kLockStepMs);
+        waited += LinuxRegistry::kLockStepMs;
         continue;
       }
       ::close(fd_);
@@ -56,23 +56,23 @@ class StoreLock {
 
 }  // namespace
 
-HiveFile::HiveFile(std::string path, Diagnostics& diagnostics)
+LinuxRegistry::LinuxRegistry(std::string path, Diagnostics& diagnostics)
     : path_(std::move(path)), diagnostics_(diagnostics), clock_(systemClock_) {}
 
-HiveFile::HiveFile(std::string path, Diagnostics& diagnostics, Clock& clock)
+LinuxRegistry::LinuxRegistry(std::string path, Diagnostics& diagnostics, Clock& clock)
     : path_(std::move(path)), diagnostics_(diagnostics), clock_(clock) {}
 
-std::string HiveFile::defaultPath(const std::string& tolvaneRegistry, const UserFolders& folders) {
+std::string LinuxRegistry::defaultPath(const std::string& tolvaneRegistry, const UserFolders& folders) {
   return tolvaneRegistry.empty() ? defaultRegistryStore(folders) : tolvaneRegistry;
 }
 
-void HiveFile::trouble(const std::string& line) {
+void LinuxRegistry::trouble(const std::string& line) {
   if (line == lastTrouble_) return;
   lastTrouble_ = line;
   diagnostics_.say(line);
 }
 
-bool HiveFile::load(RegistryTree& tree) {
+bool LinuxRegistry::load(RegistryTree& tree) {
   // Only a regular file is read, never past the bound: a FIFO or a device
   // in the store's place fails at once instead of waiting or reading on.
   auto bytes = readRegularFile(path_, kMaxStoreBytes);
@@ -94,7 +94,7 @@ bool HiveFile::load(RegistryTree& tree) {
   return true;
 }
 
-bool HiveFile::view(const std::function<void(const RegistryTree&)>& fn) {
+bool LinuxRegistry::view(const std::function<void(const RegistryTree&)>& fn) {
   StoreLock lock(path_, false, clock_);
   RegistryTree tree;
   if (!lock.held()) trouble(lock.problem());
@@ -104,7 +104,7 @@ bool HiveFile::view(const std::function<void(const RegistryTree&)>& fn) {
   return true;
 }
 
-bool HiveFile::change(const std::function<bool(RegistryTree&)>& fn) {
+bool LinuxRegistry::change(const std::function<bool(RegistryTree&)>& fn) {
   StoreLock lock(path_, true, clock_);
   RegistryTree tree;
   if (!lock.held()) trouble(lock.problem());

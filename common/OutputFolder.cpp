@@ -1,4 +1,4 @@
-#include "Desktop.h"
+#include "common/OutputFolder.h"
 
 namespace tolvane {
 

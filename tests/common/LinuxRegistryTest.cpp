@@ -15,8 +15,8 @@
 #include "common/RegistryImport.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/VirtualClock.h"
-#include "platform/linux/HiveFile.h"
-#include "platform/linux/LimitedChild.h"
+#include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/support/LimitedChild.h"
 #include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
@@ -41,9 +41,9 @@ namespace {
 CapturedDiagnostics diagnostics;
 }
 
-TEST(HiveFile, StoreIsATextFileOnlyItsOwnerCanRead) {
+TEST(LinuxRegistry, StoreIsATextFileOnlyItsOwnerCanRead) {
   TempDir t;
-  HiveFile store(t / "tolvane/registry.reg", diagnostics);
+  LinuxRegistry store(t / "tolvane/registry.reg", diagnostics);
   Registery1 reg(store);
   ASSERT_EQ(reg.RegWrite("HKCU", "Software\\Tolvane", "Desktop", "/home/u/Desktop"), "True");
   struct stat st;
@@ -53,7 +53,7 @@ TEST(HiveFile, StoreIsATextFileOnlyItsOwnerCanRead) {
   EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Tolvane]\r\n\"Desktop\"=\"/home/u/Desktop\""), std::string::npos);
 }
 
-TEST(HiveFile, TwoProcessesWritingAtOnceLoseNothing) {
+TEST(LinuxRegistry, TwoProcessesWritingAtOnceLoseNothing) {
   TempDir t;
   const std::string path = t / "registry.reg";
   constexpr int kWriters = 2, kEach = 40;
@@ -62,7 +62,7 @@ TEST(HiveFile, TwoProcessesWritingAtOnceLoseNothing) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      HiveFile store(path, diagnostics);
+      LinuxRegistry store(path, diagnostics);
       Registery1 reg(store);
       bool ok = true;
       for (int i = 0; i < kEach; ++i)
@@ -76,18 +76,18 @@ TEST(HiveFile, TwoProcessesWritingAtOnceLoseNothing) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  HiveFile store(path, diagnostics);
+  LinuxRegistry store(path, diagnostics);
   Registery1 reg(store);
   for (int w = 0; w < kWriters; ++w)
     for (int i = 0; i < kEach; ++i)
       EXPECT_EQ(reg.RegRead("HKCU", "W" + std::to_string(w), "v" + std::to_string(i)), std::to_string(i));
 }
 
-TEST(HiveFile, ADamagedFileGivesFailureResultsAndIsNeverOverwritten) {
+TEST(LinuxRegistry, ADamagedFileGivesFailureResultsAndIsNeverOverwritten) {
   TempDir t;
   const std::string damaged = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"v\"=\"unclosed\r\n";
   t.write("registry.reg", damaged);
-  HiveFile store(t / "registry.reg", diagnostics);
+  LinuxRegistry store(t / "registry.reg", diagnostics);
   Registery1 reg(store);
   EXPECT_EQ(reg.RegRead("HKCU", "Software", "v"), "nicht gefunden");
   EXPECT_EQ(reg.RegWrite("HKCU", "Software", "w", "x"), "False");
@@ -97,13 +97,13 @@ TEST(HiveFile, ADamagedFileGivesFailureResultsAndIsNeverOverwritten) {
   EXPECT_EQ(t.read("registry.reg"), damaged);
 }
 
-TEST(HiveFile, ImportMergesAnExportedFileAndRejectsADamagedOneWhole) {
+TEST(LinuxRegistry, ImportMergesAnExportedFileAndRejectsADamagedOneWhole) {
   TempDir t;
   t.write("gs.reg",
           "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\AFPL Ghostscript\\7.04]\r\n"
           "\"GS_DLL\"=\"/usr/lib/gsdll32.dll\"\r\n");
   t.write("bad.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\nbroken\r\n");
-  HiveFile store(t / "registry.reg", diagnostics);
+  LinuxRegistry store(t / "registry.reg", diagnostics);
   Registery1 reg(store);
   reg.RegWrite("HKCU", "Keep", "v", "1");
   EXPECT_EQ(importRegFile(LinuxFiles(), store, t / "gs.reg"), "");
@@ -114,17 +114,17 @@ TEST(HiveFile, ImportMergesAnExportedFileAndRejectsADamagedOneWhole) {
   EXPECT_NE(importRegFile(LinuxFiles(), store, t / "missing.reg"), "");
 }
 
-TEST(HiveFile, ImportIntoADamagedStoreSaysThatNothingWasImported) {
+TEST(LinuxRegistry, ImportIntoADamagedStoreSaysThatNothingWasImported) {
   TempDir t;
   t.write("gs.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=\"1\"\r\n");
   t.write("registry.reg", "REGEDIT4\r\nbroken\r\n");
-  HiveFile store(t / "registry.reg", diagnostics);
+  LinuxRegistry store(t / "registry.reg", diagnostics);
   EXPECT_EQ(importRegFile(LinuxFiles(), store, t / "gs.reg"),
             t / "gs.reg: not imported: the registry store can't be read or saved");
   EXPECT_EQ(t.read("registry.reg"), "REGEDIT4\r\nbroken\r\n");
   // A file too large to be a registry export is refused before it is read.
   std::filesystem::resize_file(t / "gs.reg", kMaxRegFileBytes + 1);
-  HiveFile fresh(t / "fresh.reg", diagnostics);
+  LinuxRegistry fresh(t / "fresh.reg", diagnostics);
   EXPECT_EQ(importRegFile(LinuxFiles(), fresh, t / "gs.reg"), t / "gs.reg: larger than 16 MB; not imported");
 }
 
@@ -153,37 +153,37 @@ int linesSaying(const CapturedDiagnostics& d, const std::string& part) {
 
 // A lock that another process keeps is waited for a few seconds, not for
 // ever; then the operation fails and says so, once while it lasts.
-TEST(HiveFile, ALockHeldElsewhereIsWaitedForWithABoundAndToldOnce) {
+TEST(LinuxRegistry, ALockHeldElsewhereIsWaitedForWithABoundAndToldOnce) {
   TempDir t;
   CapturedDiagnostics said;
   ActingClock clock;
-  HiveFile store(t / "registry.reg", said, clock);
+  LinuxRegistry store(t / "registry.reg", said, clock);
   Registery1 reg(store);
   ASSERT_EQ(reg.RegWrite("HKCU", "K", "v", "1"), "True");
   auto lock = std::make_unique<ForeignLock>(t / "registry.reg");
   EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
-  EXPECT_EQ(clock.nowMs(), HiveFile::kLockWaitMs);
+  EXPECT_EQ(clock.nowMs(), LinuxRegistry::kLockWaitMs);
   EXPECT_EQ(reg.RegWrite("HKCU", "K", "w", "2"), "False");
-  EXPECT_EQ(clock.nowMs(), 2 * HiveFile::kLockWaitMs);
+  EXPECT_EQ(clock.nowMs(), 2 * LinuxRegistry::kLockWaitMs);
   const std::string locked = "registry store " + (t / "registry.reg") + " is locked by another process";
   EXPECT_EQ(linesSaying(said, locked), 1) << "said once, not at every call";
   // Released while a read waits: the read goes on.
   clock.act = [&](int, std::int64_t now) {
-    if (now >= 2 * HiveFile::kLockWaitMs + 500) lock->release();
+    if (now >= 2 * LinuxRegistry::kLockWaitMs + 500) lock->release();
   };
   EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "1");
-  EXPECT_EQ(clock.nowMs(), 2 * HiveFile::kLockWaitMs + 500);
+  EXPECT_EQ(clock.nowMs(), 2 * LinuxRegistry::kLockWaitMs + 500);
   // Locked again after that: said again.
   ForeignLock again(t / "registry.reg");
   EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
   EXPECT_EQ(linesSaying(said, locked), 2);
 }
 
-TEST(HiveFile, ADamagedStoreIsToldOnceUntilItWasReadAgain) {
+TEST(LinuxRegistry, ADamagedStoreIsToldOnceUntilItWasReadAgain) {
   TempDir t;
   CapturedDiagnostics said;
   t.write("registry.reg", "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\nbroken\r\n");
-  HiveFile store(t / "registry.reg", said);
+  LinuxRegistry store(t / "registry.reg", said);
   Registery1 reg(store);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
   EXPECT_EQ(linesSaying(said, "registry.reg:3: registry store damaged"), 1);
@@ -195,15 +195,15 @@ TEST(HiveFile, ADamagedStoreIsToldOnceUntilItWasReadAgain) {
 }
 
 // However it came to be, a store is never read or written past its bound.
-TEST(HiveFile, AStorePastItsBoundIsNeitherReadNorWritten) {
+TEST(LinuxRegistry, AStorePastItsBoundIsNeitherReadNorWritten) {
   TempDir t;
   CapturedDiagnostics said;
   t.write("big.reg", "REGEDIT4\r\n");
-  std::filesystem::resize_file(t / "big.reg", HiveFile::kMaxStoreBytes + 1);
-  HiveFile big(t / "big.reg", said);
+  std::filesystem::resize_file(t / "big.reg", LinuxRegistry::kMaxStoreBytes + 1);
+  LinuxRegistry big(t / "big.reg", said);
   EXPECT_EQ(Registery1(big).RegRead("HKCU", "K", "v"), "nicht gefunden");
   EXPECT_TRUE(said.saidSomething("big.reg: registry store is larger than 64 MB"));
-  HiveFile store(t / "registry.reg", said);
+  LinuxRegistry store(t / "registry.reg", said);
   Registery1(store).RegWrite("HKCU", "K", "v", "kept");
   bool saved = store.change([](RegistryTree& tree) {
     RegKey* k = tree.create("HKEY_CURRENT_USER", "Huge");
@@ -219,12 +219,12 @@ TEST(HiveFile, AStorePastItsBoundIsNeitherReadNorWritten) {
 // at once: nothing waits for a writer or reads on past the bound. Each try
 // runs in a child under a bound on its time and its memory, so that a wait
 // or an endless read fails the test instead of hanging it.
-TEST(HiveFile, AFifoOrADeviceAsTheStoreFailsAtOnce) {
+TEST(LinuxRegistry, AFifoOrADeviceAsTheStoreFailsAtOnce) {
   TempDir t;
   ASSERT_EQ(::mkfifo((t / "fifo.reg").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", t / "zero.reg");
   for (const char* name : {"fifo.reg", "zero.reg"}) {
-    SystemClock clock;
+    LinuxClock clock;
     ChildOutcome outcome = runLimited(
         [&] {
           // The address sanitizer maps far more than the program uses:
@@ -234,7 +234,7 @@ TEST(HiveFile, AFifoOrADeviceAsTheStoreFailsAtOnce) {
             ::setrlimit(RLIMIT_DATA, &memory);
           }
           CapturedDiagnostics said;
-          HiveFile store(t / name, said);
+          LinuxRegistry store(t / name, said);
           bool viewed = store.view([](const RegistryTree&) {});
           bool changed = store.change([](RegistryTree& tree) {
             tree.create("HKEY_CURRENT_USER", "K");
@@ -254,13 +254,13 @@ TEST(HiveFile, AFifoOrADeviceAsTheStoreFailsAtOnce) {
 
 // A store that is a symbolic link stays one: its target gets the data and
 // the lock file lies beside the link.
-TEST(HiveFile, AStoreThatIsALinkStaysALink) {
+TEST(LinuxRegistry, AStoreThatIsALinkStaysALink) {
   for (bool targetExists : {true, false}) {
     TempDir t;
     if (targetExists) t.write("real/registry.reg", "REGEDIT4\r\n");
     else std::filesystem::create_directories(t / "real");
     std::filesystem::create_symlink(t / "real/registry.reg", t / "registry.reg");
-    HiveFile store(t / "registry.reg", diagnostics);
+    LinuxRegistry store(t / "registry.reg", diagnostics);
     Registery1 reg(store);
     ASSERT_EQ(reg.RegWrite("HKCU", "K", "v", "through"), "True") << targetExists;
     EXPECT_TRUE(std::filesystem::is_symlink(t / "registry.reg")) << targetExists;
@@ -279,10 +279,10 @@ TEST(HiveFile, AStoreThatIsALinkStaysALink) {
   }
 }
 
-TEST(HiveFile, DefaultPath) {
+TEST(LinuxRegistry, DefaultPath) {
   UserFolders folders{"/home/u", "/home/u/.config", "/data", "/home/u/Desktop"};
-  EXPECT_EQ(HiveFile::defaultPath("/x/r.reg", folders), "/x/r.reg");
-  EXPECT_EQ(HiveFile::defaultPath("", folders), "/data/tolvane/registry.reg");
+  EXPECT_EQ(LinuxRegistry::defaultPath("/x/r.reg", folders), "/x/r.reg");
+  EXPECT_EQ(LinuxRegistry::defaultPath("", folders), "/data/tolvane/registry.reg");
   folders.data = "/home/u/.local/share/";
-  EXPECT_EQ(HiveFile::defaultPath("", folders), "/home/u/.local/share/tolvane/registry.reg");
+  EXPECT_EQ(LinuxRegistry::defaultPath("", folders), "/home/u/.local/share/tolvane/registry.reg");
 }

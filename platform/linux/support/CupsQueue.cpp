@@ -1,4 +1,4 @@
-#include "CupsQueue.h"
+#include "platform/linux/support/CupsQueue.h"
 
 #include <cups/ipp.h>
 

@@ -1,4 +1,4 @@
-#include "LimitedChild.h"
+#include "platform/linux/support/LimitedChild.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ChildWait.h"
-#include "Spawn.h"
+#include "platform/linux/support/ChildWait.h"
+#include "platform/linux/support/Spawn.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "UnnamedFile.h"
+#include "platform/linux/support/UnnamedFile.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <random>
 
-#include "ExitCleanup.h"
-#include "NoReplace.h"
+#include "platform/linux/support/ExitCleanup.h"
+#include "platform/linux/support/NoReplace.h"
 #include "base/Paths.h"
 
 namespace tolvane {

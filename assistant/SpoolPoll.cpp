@@ -6,7 +6,7 @@
 #include "SpoolCheck.h"
 #include "base/Numbers.h"
 #include "base/TextCase.h"
-#include "common/Desktop.h"
+#include "common/OutputFolder.h"
 #include "common/FreeName.h"
 #include "common/LineReader.h"
 #include "common/SpoolProtocol.h"

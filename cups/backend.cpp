@@ -25,12 +25,12 @@
 #include "cups/BackendArguments.h"
 #include "cups/BackendLog.h"
 #include "cups/HandOver.h"
-#include "platform/linux/LinuxRegistry.h"
-#include "platform/linux/support/LimitedChild.h"
-#include "platform/linux/LinuxFiles.h"
-#include "platform/linux/LinuxSpoolFolders.h"
-#include "platform/linux/LinuxDiagnostics.h"
 #include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxDiagnostics.h"
+#include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/LinuxSpoolFolders.h"
+#include "platform/linux/support/LimitedChild.h"
 #include "platform/linux/support/UserAccount.h"
 
 using namespace tolvane;
@@ -49,7 +49,6 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
     log.say("DEBUG: the backend can't act for the job's user: " + became.failure().text());
     return kBackendStop;
   }
-  endWithParent();
   LinuxClock clock;
   LinuxRegistry store(registryStoreOfHome(account.home), log, clock);
   LinuxFiles files;

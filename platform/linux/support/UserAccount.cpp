@@ -26,6 +26,7 @@ bool runsAsRoot() { return ::geteuid() == 0; }
 
 Status becomeUser(const UserAccount& a) {
   const std::string who = "user " + a.name;
+  const pid_t parent = ::getppid();
   if (::initgroups(a.name.c_str(), a.gid) != 0) return failure("initgroups", who);
   if (::setresgid(a.gid, a.gid, a.gid) != 0) return failure("setresgid", who);
   if (::setresuid(a.uid, a.uid, a.uid) != 0) return failure("setresuid", who);
@@ -38,9 +39,12 @@ Status becomeUser(const UserAccount& a) {
   // The kernel drops every capability when all user ids leave 0; proof is
   // that root can't be taken back.
   if (a.uid != 0 && (::setuid(0) == 0 || ::setgid(0) == 0)) return failure("become", who, EPERM, "root came back");
+  // The change of user cleared the signal that ends this process with its
+  // parent: it is set again, and a parent that ended in between (whose
+  // signal came while none was set) ends this one too.
+  if (::prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0) != 0) return failure("prctl PDEATHSIG", who);
+  if (::getppid() != parent) return failure("become", who, ESRCH, "the parent has ended");
   return {};
 }
-
-void endWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0); }
 
 }  // namespace tolvane

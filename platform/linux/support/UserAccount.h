@@ -23,12 +23,9 @@ bool runsAsRoot();
 
 // Takes the account's groups, group and user id (real, effective and saved),
 // forbids gaining privileges again (no set-user-id programs, no
-// capabilities), and checks that root can't be had back. A failure leaves
-// the process unfit to go on: the caller ends it.
+// capabilities), and checks that root can't be had back; the process still
+// ends with its parent (SIGTERM), which the change of user would clear. A
+// failure leaves the process unfit to go on: the caller ends it.
 Status becomeUser(const UserAccount& account);
-
-// Has the kernel send SIGTERM to this process when its parent ends (set
-// after becomeUser: a change of user clears it).
-void endWithParent();
 
 }  // namespace tolvane

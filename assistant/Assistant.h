@@ -3,6 +3,24 @@
 // polls of the spool folder and multi-document mode. It works on the tray's
 // state (AssistantModel) and on the platform services it is given, so that
 // tests run it without Qt and without real time.
+//
+// Where the members live:
+//   AssistantStartup.cpp  startUp, the single-instance and own-folder checks,
+//                         stop requests older than this start, poll, timer1Tick,
+//                         pollNow, jobWaiting, doEvents, end
+//   SpoolPoll.cpp         ProcessJob and its steps: nextSpoolJob, prepareStep1,
+//                         readTitle, handleTitle, takeUpJob, setAside,
+//                         moveUnderFreeName, keepUnreadableJob, converterFree,
+//                         startConverter, startConverterWith
+//   MultiDocMode.cpp      CollectJob, clickMultiDocMode, controlRequest,
+//                         finishCollection, writeCollection, convertCollection,
+//                         rescue, rescueLeftovers
+//   StallNotice.cpp       noticeStall, stallReason
+//   TrayMenu.cpp          trayActionFor, trayEvent, the menu's clicks, homePage,
+//                         handbook
+//   TrayAnimation.cpp     TrayIconAnimate (Timer2), TrayIconBlink (Timer3), show
+//   CollectedJobs.h, CollectionFile.h, JobData.h, SpoolCheck.h, ControlRequest.h
+//                         the pure parts they use
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,10 +28,10 @@
 #include <vector>
 
 #include "AssistantModel.h"
-#include "common/TitleRule.h"
 #include "base/Result.h"
-#include "common/Layout.h"
 #include "common/FlowServices.h"
+#include "common/Layout.h"
+#include "common/TitleRule.h"
 #include "platform/InstanceLock.h"
 #include "platform/UserFolders.h"
 

@@ -4,8 +4,8 @@
 #include "CollectedJobs.h"
 #include "CollectionFile.h"
 #include "ControlRequest.h"
-#include "common/OutputFolder.h"
 #include "common/FreeName.h"
+#include "common/OutputFolder.h"
 
 namespace tolvane {
 

@@ -6,9 +6,9 @@
 #include "SpoolCheck.h"
 #include "base/Numbers.h"
 #include "base/TextCase.h"
-#include "common/OutputFolder.h"
 #include "common/FreeName.h"
 #include "common/LineReader.h"
+#include "common/OutputFolder.h"
 #include "common/SpoolProtocol.h"
 #include "common/SpoolQueue.h"
 

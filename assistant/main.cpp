@@ -10,13 +10,13 @@
 
 #include "Assistant.h"
 #include "ControlRequest.h"
-#include "gui/AssistantTray.h"
-#include "gui/PollWake.h"
-#include "platform/linux/support/ControlChannel.h"
-#include "platform/linux/support/GuiStartup.h"
-#include "platform/linux/LinuxUserFolders.h"
 #include "common/ProgramServices.h"
 #include "common/SpoolProtocol.h"
+#include "gui/AssistantTray.h"
+#include "gui/PollWake.h"
+#include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/support/ControlChannel.h"
+#include "platform/linux/support/GuiStartup.h"
 
 using namespace tolvane;
 

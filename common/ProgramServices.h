@@ -6,13 +6,13 @@
 #include "SpoolProtocol.h"
 #include "Texte1.h"
 #include "WinFunc1.h"
-#include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/LinuxClock.h"
+#include "platform/linux/LinuxDiagnostics.h"
+#include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxInstanceLock.h"
 #include "platform/linux/LinuxProcesses.h"
-#include "platform/linux/LinuxClock.h"
-#include "platform/linux/LinuxEnvironment.h"
-#include "platform/linux/LinuxDiagnostics.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxUserFolders.h"
 
 namespace tolvane {

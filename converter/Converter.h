@@ -2,6 +2,22 @@
 // The converter: start-up, the auto-run countdown, the window's events and
 // the conversion job. It works on the window's state (Form1Model) and on the
 // platform services it is given, so that tests can run it without Qt.
+//
+// Where the members live:
+//   ConverterStartup.cpp    startUp, loadSettings, ghostscriptFound,
+//                           applySettingsToControls, applyCommandForm, message,
+//                           doEvents, end
+//   ConverterCountdown.cpp  countdown (the auto-run bar)
+//   WindowEvents.cpp        clickCommand1 to clickCommand4, selectOption,
+//                           pressQuality, selectQuality, clickCheck,
+//                           closeWindow, closingCode
+//   ConversionJob.cpp       CreatePdf, convertJudged, removeTempPdf,
+//                           resolvedPath, shownName
+//   GhostscriptRun.cpp      RunGhostscript, waitForGhostscript, waitUnattended,
+//                           stoppedPastLimit, ghostscriptLimitMs,
+//                           stopGhostscript, workingDir
+//   CommandLineForms.h, GhostscriptCommand.h, GhostscriptLimit.h,
+//   GhostscriptProbeCache.h, Settings.h     the pure parts they use
 #include <cstdlib>
 #include <functional>
 #include <optional>

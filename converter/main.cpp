@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "Converter.h"
-#include "common/gui/GsDownload2.h"
 #include "common/ProgramServices.h"
+#include "common/gui/GsDownload2.h"
 #include "gui/Form1Window.h"
 #include "platform/linux/support/EndSignals.h"
 #include "platform/linux/support/GuiStartup.h"

@@ -10,8 +10,8 @@
 #include "Silent.h"
 #include "base/RegFormat.h"
 #include "common/RegistryImport.h"
-#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
 using namespace tolvane::fuzz;

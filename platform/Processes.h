@@ -7,7 +7,7 @@
 //   InstanceLock            whether a program of this user runs already
 //                           (platform/InstanceLock.h): LinuxInstanceLock,
 //                           over SingleInstance's lock file; FakeInstanceLock.
-// Linux helpers behind them (platform/linux), which have no test form:
+// Linux helpers behind them (platform/linux/support), which have no test form:
 //   Spawn                   the one place that starts a process: spawnProcess
 //                           for a program, forkWorker for a function of ours
 //                           in a forked child; waitForExit reaps.

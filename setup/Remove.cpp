@@ -3,9 +3,9 @@
 // the spool files go. What the user printed and nobody took up is kept.
 #include "Registration.h"
 #include "Setup.h"
-#include "common/OutputFolder.h"
 #include "common/FreeName.h"
 #include "common/LineReader.h"
+#include "common/OutputFolder.h"
 #include "common/SpoolProtocol.h"
 #include "common/SpoolQueue.h"
 #include "common/TitleRule.h"

@@ -16,9 +16,9 @@
 #include "common/gui/GsDownload2.h"
 #include "gui/ManualWindows.h"
 #include "platform/linux/CupsSpooler.h"
-#include "platform/linux/support/GuiStartup.h"
 #include "platform/linux/LinuxSpoolFolders.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/support/GuiStartup.h"
 #include "platform/linux/support/UserAccount.h"
 
 using namespace tolvane;

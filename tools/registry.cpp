@@ -7,10 +7,10 @@
 
 #include "base/RegFormat.h"
 #include "common/RegistryImport.h"
-#include "platform/linux/LinuxRegistry.h"
-#include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxDiagnostics.h"
 #include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxUserFolders.h"
 
 using namespace tolvane;

@@ -6,9 +6,9 @@
 // user's port by the queue's name.
 #include <string>
 
-#include "platform/linux/support/MachinePaperSize.h"
 #include "platform/Diagnostics.h"
 #include "platform/Spooler.h"
+#include "platform/linux/support/MachinePaperSize.h"
 
 namespace tolvane {
 

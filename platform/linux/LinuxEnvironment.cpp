@@ -1,7 +1,7 @@
 #include "platform/linux/LinuxEnvironment.h"
 
-#include "platform/linux/LinuxUserFolders.h"
 #include "base/TextCase.h"
+#include "platform/linux/LinuxUserFolders.h"
 
 extern char** environ;
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <random>
 
+#include "base/TextCase.h"
 #include "platform/linux/support/CrossMove.h"
 #include "platform/linux/support/NoReplace.h"
-#include "base/TextCase.h"
 
 namespace tolvane {
 

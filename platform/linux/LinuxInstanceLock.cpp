@@ -1,7 +1,7 @@
 #include "LinuxInstanceLock.h"
 
-#include "platform/linux/LinuxUserFolders.h"
 #include "base/Paths.h"
+#include "platform/linux/LinuxUserFolders.h"
 
 namespace tolvane {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/support/SingleInstance.h"
 #include "platform/InstanceLock.h"
+#include "platform/linux/support/SingleInstance.h"
 
 namespace tolvane {
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/linux/support/ChildWait.h"
 #include "LinuxFiles.h"
+#include "platform/linux/support/ChildWait.h"
 #include "platform/linux/support/Spawn.h"
 
 namespace tolvane {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/support/ReapedChildren.h"
 #include "platform/Processes.h"
+#include "platform/linux/support/ReapedChildren.h"
 
 namespace tolvane {
 

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
-#include "platform/linux/LinuxRegistry.h"
-#include "platform/linux/support/BoundedRead.h"
 #include "LinuxFiles.h"
 #include "base/RegFormat.h"
+#include "platform/linux/LinuxRegistry.h"
+#include "platform/linux/support/BoundedRead.h"
 
 namespace tolvane {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/linux/LinuxClock.h"
 #include "platform/Diagnostics.h"
 #include "platform/Registry.h"
 #include "platform/UserFolders.h"
+#include "platform/linux/LinuxClock.h"
 
 namespace tolvane {
 

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/Paths.h"
 #include "platform/linux/support/NoReplace.h"
 #include "platform/linux/support/UnnamedFile.h"
-#include "base/Paths.h"
 
 namespace tolvane {
 

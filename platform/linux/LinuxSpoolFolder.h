@@ -1,9 +1,9 @@
 #pragma once
 // The Linux form of SpoolFolder: the folder held open by its descriptor,
 // jobs linked into place complete, and the line of jobs waiting their turn.
-#include "platform/linux/support/FileEvents.h"
 #include "platform/Clock.h"
 #include "platform/SpoolFolder.h"
+#include "platform/linux/support/FileEvents.h"
 
 namespace tolvane {
 

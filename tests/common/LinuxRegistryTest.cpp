@@ -15,9 +15,9 @@
 #include "common/RegistryImport.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/VirtualClock.h"
+#include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/support/LimitedChild.h"
-#include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane;
 

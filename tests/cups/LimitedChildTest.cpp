@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "platform/fake/VirtualClock.h"
-#include "platform/linux/support/LimitedChild.h"
 #include "platform/linux/LinuxClock.h"
+#include "platform/linux/support/LimitedChild.h"
 
 using namespace tolvane;
 

@@ -1,5 +1,5 @@
-#include "ThrowAwayUser.h"
 #include "ProgramRunner.h"
+#include "ThrowAwayUser.h"
 
 #include <pwd.h>
 #include <signal.h>

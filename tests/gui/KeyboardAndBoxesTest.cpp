@@ -11,8 +11,8 @@
 
 #include "TempDir.h"
 #include "WindowFixture.h"
-#include "platform/linux/support/GuiStartup.h"
 #include "platform/linux/QtMessageBoxes.h"
+#include "platform/linux/support/GuiStartup.h"
 
 using namespace tolvane;
 using tolvane::test::WindowFixture;

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "TempDir.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/support/BoundedRead.h"
 #include "platform/linux/support/LimitedChild.h"
-#include "platform/linux/LinuxClock.h"
 
 using namespace tolvane;
 using tolvane::test::TempDir;

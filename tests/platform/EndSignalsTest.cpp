@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/support/EndSignals.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/support/EndSignals.h"
 
 using namespace tolvane;
 

@@ -13,8 +13,8 @@
 
 #include "TempDir.h"
 #include "platform/fake/CapturedDiagnostics.h"
-#include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
 using namespace tolvane::test;

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "TempDir.h"
-#include "platform/linux/support/ChildWait.h"
 #include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/support/ChildWait.h"
 #include "platform/linux/support/Spawn.h"
 
 using namespace tolvane;

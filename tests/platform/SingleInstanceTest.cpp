@@ -9,8 +9,8 @@
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/linux/LinuxInstanceLock.h"
-#include "platform/linux/support/SingleInstance.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/support/SingleInstance.h"
 
 using namespace tolvane;
 using tolvane::test::ScopedEnv;

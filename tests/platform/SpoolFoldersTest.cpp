@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "TempDir.h"
+#include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxSpoolFolders.h"
-#include "platform/linux/LinuxClock.h"
 
 using namespace tolvane;
 using namespace tolvane::test;

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "e2e/TestHome.h"
 #include "TempDir.h"
 #include "common/Registery1.h"
+#include "e2e/TestHome.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "setup/PrinterAdd1.h"

@@ -9,11 +9,11 @@
 #include "ActingClock.h"
 #include "FakeServices.h"
 #include "common/OutputFolder.h"
-#include "platform/fake/FakeInstanceLock.h"
-#include "platform/fake/FakeSpooler.h"
-#include "platform/fake/FakeSpoolFolders.h"
-#include "setup/Registration.h"
 #include "common/SpoolQueue.h"
+#include "platform/fake/FakeInstanceLock.h"
+#include "platform/fake/FakeSpoolFolders.h"
+#include "platform/fake/FakeSpooler.h"
+#include "setup/Registration.h"
 #include "setup/Setup.h"
 
 namespace tolvane::test {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <random>
 
+#include "base/Paths.h"
 #include "platform/linux/support/ExitCleanup.h"
 #include "platform/linux/support/NoReplace.h"
-#include "base/Paths.h"
 
 namespace tolvane {
 

@@ -15,7 +15,6 @@ bool endsWithPortMark(const std::string& portName) {
          lower.compare(lower.size() - kPortMark.size(), kPortMark.size(), kPortMark) == 0;
 }
 
-
 std::string registryStoreOfHome(const std::string& home) {
   UserFolders folders;
   folders.home = home;

@@ -9,6 +9,7 @@
 #include "platform/Diagnostics.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
+#include "platform/PdfDocuments.h"
 #include "platform/MessageBox.h"
 #include "platform/Processes.h"
 
@@ -24,6 +25,7 @@ struct FlowServices {
   Registery1& registry;
   WinFunc1& win;
   Diagnostics& diagnostics;
+  const PdfDocuments& pdf;
 };
 
 }  // namespace tolvane

@@ -11,6 +11,7 @@
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxInstanceLock.h"
+#include "platform/linux/LinuxPdfDocuments.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxUserFolders.h"
@@ -28,6 +29,7 @@ struct ProgramServices {
   LinuxEnvironment env = LinuxEnvironment::fromProcess(folders);
   Texte1 texts;
   LinuxFiles files;
+  LinuxPdfDocuments pdf;
   LinuxProcesses processes;
   LinuxClock clock;
   LinuxRegistry store;
@@ -39,7 +41,7 @@ struct ProgramServices {
   // What every flow works with: these services and the program's message
   // boxes, which depend on how it runs (GuiStartup's makeMessageBoxes).
   FlowServices flow(MessageBoxes& boxes) {
-    return {texts, files, processes, clock, boxes, env, registry, win, diagnostics};
+    return {texts, files, processes, clock, boxes, env, registry, win, diagnostics, pdf};
   }
 };
 

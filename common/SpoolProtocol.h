@@ -14,6 +14,7 @@
 //   platform/SpoolFolder.h  SpoolFolders: the spool folder opened with the
 //                  checks the program needs (its Linux form in
 //                  platform/linux/LinuxSpoolFolders.h)
+#include <cstddef>
 #include <string>
 
 #include "Layout.h"
@@ -31,6 +32,12 @@ std::string portNameIn(const std::string& programFiles);
 inline const std::string kPortMark = "tolvane/tolvane.ps";
 // Whether a port's name ends with kPortMark, in any case.
 bool endsWithPortMark(const std::string& portName);
+
+// The note on a job (Files::tag) that holds its title as the spooler
+// knew it, where the job's data can't carry it (a PDF is handed over as it
+// came): UTF-8, at most kJobTitleTagLimit bytes.
+inline const std::string kJobTitleTag = "user.tolvane.job-title";
+inline constexpr std::size_t kJobTitleTagLimit = 1024;
 
 // The single-instance lock that a running assistant holds, in the user's
 // private runtime folder.

@@ -77,6 +77,12 @@ class Files {
   // holds it has passed, so that nobody else could have planted it. Fails
   // (EPERM) naming the first folder that is not safe, and why.
   virtual Status checkOwnFolder(const std::string& path) const = 0;
+
+  // A note that a program attached to the file itself (an extended
+  // attribute in the "user." namespace), which goes with the file when it
+  // is renamed on its file system; nullopt when it has none, or the file
+  // system keeps none.
+  virtual std::optional<std::string> tag(const std::string& path, const std::string& name) const = 0;
 };
 
 }  // namespace tolvane

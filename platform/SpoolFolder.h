@@ -19,6 +19,9 @@ class PendingJob {
   virtual Status write(std::string_view bytes) = 0;
   // Puts the whole job on the disk; called after the last write.
   virtual Status complete() = 0;
+  // Attaches a note to the job (Files::tag reads it), before it is placed.
+  // Fails where the file system keeps no such notes.
+  virtual Status tag(const std::string& name, const std::string& value) = 0;
   // Gives the job the name, never over a file that stands there in any
   // case: fails with EEXIST while the name is taken.
   virtual Status place(const std::string& name) = 0;

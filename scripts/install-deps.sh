@@ -6,8 +6,11 @@ set -euo pipefail
 # cups, libcups2-dev: Setup's CUPS form and the backend, and a private cupsd
 # with its filters for the tests; enscript, groff: jobs those tests print.
 # clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer and the sanitizers).
+# libqpdf-dev, pkg-config: PDF jobs read and written without loss; qpdf: the
+# tests look into the PDFs with it.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
-          ghostscript poppler-utils xdg-utils cups libcups2-dev enscript groff clang-14 libclang-rt-14-dev)
+          ghostscript poppler-utils xdg-utils cups libcups2-dev enscript groff clang-14 libclang-rt-14-dev
+          libqpdf-dev pkg-config qpdf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -15,6 +15,7 @@
 #include "platform/fake/VirtualClock.h"
 #include "platform/UserFolders.h"
 #include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxPdfDocuments.h"
 
 namespace tolvane::test {
 
@@ -29,6 +30,7 @@ struct FakeServices {
   TempDir dir;
   Texte1 texts;
   FolderRefusingFiles files;
+  LinuxPdfDocuments pdf;
   FakeProcesses processes;
   VirtualClock clock;
   ScriptedMessageBoxes boxes;
@@ -42,7 +44,7 @@ struct FakeServices {
   // What every flow works with, over these fakes; a fixture may put a clock
   // or message boxes of its own in between.
   FlowServices flow(Clock& c, MessageBoxes& b) {
-    return {texts, files, processes, c, b, env, registry, win, diagnostics};
+    return {texts, files, processes, c, b, env, registry, win, diagnostics, pdf};
   }
   FlowServices flow() { return flow(clock, boxes); }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +247,14 @@ Result<std::string> LinuxFiles::createUnique(const std::string& folder, const st
 Status LinuxFiles::replace(const std::string& from, const std::string& to) const {
   if (::rename(from.c_str(), to.c_str()) != 0) return failure("rename to", to);
   return Status::done();
+}
+
+// A note is at most a few kilobytes; a larger one is not ours.
+std::optional<std::string> LinuxFiles::tag(const std::string& path, const std::string& name) const {
+  char value[4096];
+  ssize_t n = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(n));
 }
 
 }  // namespace tolvane

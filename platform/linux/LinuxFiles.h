@@ -28,6 +28,7 @@ class LinuxFiles : public Files {
                                    const std::string& suffix) const override;
   Status replace(const std::string& from, const std::string& to) const override;
   Status checkOwnFolder(const std::string& path) const override;  // OwnFolder.cpp
+  std::optional<std::string> tag(const std::string& path, const std::string& name) const override;
 };
 
 }  // namespace tolvane

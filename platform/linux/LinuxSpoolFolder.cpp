@@ -102,6 +102,7 @@ class Job : public PendingJob {
       : dirFd_(dirFd), folder_(std::move(folder)), file_(std::move(file)) {}
   Status write(std::string_view bytes) override { return file_->write(bytes); }
   Status complete() override { return file_->sync(); }
+  Status tag(const std::string& name, const std::string& value) override { return file_->setAttribute(name, value); }
   Status place(const std::string& name) override {
     if (auto other = findNoCaseAt(dirFd_, name)) return failure("name", joinPath(folder_, *other), EEXIST);
     return file_->linkAs(name);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,6 +110,11 @@ Status UnnamedFile::replaceAs(const std::string& name) {
   named_ = true;
   forget(slot_);
   slot_ = -1;
+  return Status::done();
+}
+
+Status UnnamedFile::setAttribute(const std::string& name, const std::string& value) {
+  if (::fsetxattr(fd_, name.c_str(), value.data(), value.size(), 0) != 0) return failure("tag", folder_);
   return Status::done();
 }
 

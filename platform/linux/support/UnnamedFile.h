@@ -27,6 +27,8 @@ class UnnamedFile {
   // Puts what was written on the disk, so that the name never shows a file
   // that a crash could leave short.
   Status sync();
+  // Sets an extended attribute ("user." namespace) on the file.
+  Status setAttribute(const std::string& name, const std::string& value);
   // Gives the file its name in the folder; fails with EEXIST while a file
   // of that exact name is there. Afterwards it is an ordinary file.
   Status linkAs(const std::string& name);

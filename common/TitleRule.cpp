@@ -137,6 +137,22 @@ std::string jobNameFromTitleLine(const std::string& line, CutOrder order) {
   return t + ".ps";
 }
 
+std::string jobNameFromTitle(const std::string& title, CutOrder order) {
+  std::string t = order == CutOrder::Single ? cutPath(cutEnds(title)) : cutEnds(cutPath(title));
+  t = utf8OrWindows1252(t);
+  if (t.empty()) t = kFallbackJobStem;
+  return t + ".ps";
+}
+
+std::string titleOfTitleLine(const std::string& line) {
+  auto p = lowerAscii(line).find("title");
+  std::string t = p == std::string::npos || p + 7 >= line.size() ? "" : line.substr(p + 7);
+  t = utf8OrWindows1252(before(before(decodePostScriptString(t), '\r'), '\n'));
+  auto first = t.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return t.substr(first, t.find_last_not_of(" \t") - first + 1);
+}
+
 std::optional<std::string> findTitleLine(LineReader& in, const std::function<void()>& lineWithoutTitle) {
   std::string tail;  // the end of the line so far, where the word may begin
   bool ended = false;

@@ -24,6 +24,15 @@ inline const std::string kFallbackJobName = kFallbackJobStem + ".ps";
 // Windows printer drivers write it, so that every name is valid UTF-8.
 std::string jobNameFromTitleLine(const std::string& line, CutOrder order = CutOrder::Single);
 
+// The job name for a title that came as text, not in a title line (a PDF's
+// own title, the spooler's job title): the same cuts, no decoding.
+std::string jobNameFromTitle(const std::string& title, CutOrder order = CutOrder::Single);
+
+// The document's whole title from its title line, as the PDF's properties
+// show it: decoded as for the job name, up to the line's end, without the
+// cuts at dots, colons and slashes; blanks at either end taken off.
+std::string titleOfTitleLine(const std::string& line);
+
 // The text of the PostScript string at the start of s (its parentheses,
 // backslash escapes and octal bytes resolved); s itself when it does not
 // start with "(".

@@ -126,6 +126,7 @@ class Assistant {
   bool prepareStep1();
   struct TitleRead {
     bool found = false;
+    bool pdf = false;  // named from the document's title, never the stop sentinel
     std::string jobName;
   };
   TitleRead readTitle(CutOrder order);

@@ -1,5 +1,8 @@
 #include "CollectionFile.h"
 
+#include "common/PdfMarks.h"
+#include "common/TitleRule.h"
+
 namespace tolvane {
 
 std::string postScriptEscaped(const std::string& text) {
@@ -11,10 +14,13 @@ std::string postScriptEscaped(const std::string& text) {
   return out;
 }
 
-std::string collectionText(const std::string& folder, const std::vector<int>& numbers) {
+std::string collectionText(const std::string& folder, const std::vector<CollectedDocument>& documents) {
   std::string text;
   std::string escaped = postScriptEscaped(folder);
-  for (int n : numbers) text += "(" + escaped + std::to_string(n) + ".ps) run\r\n";
+  for (const CollectedDocument& d : documents) {
+    text += bookmarkMark(d.title.empty() ? kFallbackJobStem : d.title) + "\r\n";
+    text += "(" + escaped + std::to_string(d.number) + ".ps) run\r\n";
+  }
   return text + "\r\n";
 }
 

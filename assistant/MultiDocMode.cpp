@@ -4,6 +4,7 @@
 #include "CollectedJobs.h"
 #include "CollectionFile.h"
 #include "ControlRequest.h"
+#include "JobTitle.h"
 #include "common/FreeName.h"
 #include "common/OutputFolder.h"
 
@@ -66,7 +67,9 @@ void Assistant::finishCollection() {
 // file of the user's is written over, followed or deleted.
 Result<Assistant::CollectionRun> Assistant::writeCollection(const std::string& outputDir,
                                                               const std::vector<int>& numbers) {
-  const std::string text = collectionText(collectionFolder(WorkingDir), numbers);
+  std::vector<CollectedDocument> documents;
+  for (int n : numbers) documents.push_back({n, documentTitle(s_.files, s_.pdf, spoolPath(collectedJobName(n)))});
+  const std::string text = collectionText(collectionFolder(WorkingDir), documents);
   Result<std::string> made = claimFreeName(
       s_.files, outputDir, collectionFileName,
       [&](const std::string& path) { return s_.files.createExclusively(path, text); }, FreeNameRule::NameAndPdf);

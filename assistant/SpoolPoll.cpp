@@ -3,6 +3,7 @@
 
 #include "Assistant.h"
 #include "JobData.h"
+#include "JobTitle.h"
 #include "SpoolCheck.h"
 #include "base/Numbers.h"
 #include "base/TextCase.h"
@@ -38,15 +39,24 @@ bool Assistant::prepareStep1() {
 }
 
 // Step 7, in parts of bounded size: a job of one huge line is never held
-// whole. PostScript or PDF without a title line (groff and cairo write none)
-// is converted under the fallback name.
+// whole. PostScript without a title line (groff writes none) is converted
+// under the fallback name. A PDF is named from its document's title
+// (pdfJobTitle), not from a line inside it, and is never the stop sentinel:
+// that is PostScript, which Setup writes.
 Assistant::TitleRead Assistant::readTitle(CutOrder order) {
   TitleRead r;
-  LineReader in(s_.files, spoolPath(kStep1FileName));
+  const std::string step1 = spoolPath(kStep1FileName);
+  const JobData data = jobDataOf(s_.files, step1);
+  if (data == JobData::Pdf) {
+    r.found = r.pdf = true;
+    r.jobName = jobNameFromTitle(pdfJobTitle(s_.files, s_.pdf, step1), order);
+    return r;
+  }
+  LineReader in(s_.files, step1);
   if (auto line = findTitleLine(in, [this] { TrayIconAnimate(); })) {
     r.found = true;
     r.jobName = jobNameFromTitleLine(*line, order);
-  } else if (jobDataOf(s_.files, spoolPath(kStep1FileName)) != JobData::Other) {
+  } else if (data != JobData::Other) {
     r.found = true;
     r.jobName = kFallbackJobName;
   }
@@ -57,7 +67,7 @@ Assistant::TitleRead Assistant::readTitle(CutOrder order) {
 // converter can read is reported and kept for the user. True when the poll
 // goes on.
 bool Assistant::handleTitle(const TitleRead& title) {
-  if (title.found && title.jobName == kStopJobName) {
+  if (title.found && !title.pdf && title.jobName == kStopJobName) {
     // One written before this assistant started, that only got its name
     // since (it waited behind a job still being written), was meant for
     // another.

@@ -137,6 +137,10 @@ std::string jobNameFromTitleLine(const std::string& line, CutOrder order) {
   return t + ".ps";
 }
 
+bool isPlaceholderTitle(const std::string& title) {
+  return title.empty() || title == "(stdin)" || title == "Untitled" || title == "(Untitled)";
+}
+
 std::string jobNameFromTitle(const std::string& title, CutOrder order) {
   std::string t = order == CutOrder::Single ? cutPath(cutEnds(title)) : cutEnds(cutPath(title));
   t = utf8OrWindows1252(t);

@@ -24,6 +24,10 @@ inline const std::string kFallbackJobName = kFallbackJobStem + ".ps";
 // Windows printer drivers write it, so that every name is valid UTF-8.
 std::string jobNameFromTitleLine(const std::string& line, CutOrder order = CutOrder::Single);
 
+// Whether a title says nothing about the document: empty, "(stdin)" from a
+// pipe, "Untitled" from an office suite printing headless.
+bool isPlaceholderTitle(const std::string& title);
+
 // The job name for a title that came as text, not in a title line (a PDF's
 // own title, the spooler's job title): the same cuts, no decoding.
 std::string jobNameFromTitle(const std::string& title, CutOrder order = CutOrder::Single);

@@ -68,10 +68,6 @@ std::string decodeTitle(const std::string& value) {
   return cleaned(unescape(inner));
 }
 
-bool isPlaceholderTitle(const std::string& title) {
-  return title.empty() || title == "(stdin)" || title == "Untitled" || title == "(Untitled)";
-}
-
 std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options) {
   std::string title = decodeTitle(value);
   if (!isPlaceholderTitle(title)) return title;

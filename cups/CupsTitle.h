@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "common/TitleRule.h"
+
 namespace tolvane {
 
 // The title from a %%Title: value. A PostScript string "(…)" loses its
@@ -12,10 +14,6 @@ namespace tolvane {
 // The result is valid UTF-8 (bytes that are not become U+FFFD) without
 // control characters (they become blanks), trimmed.
 std::string decodeTitle(const std::string& value);
-
-// Whether a decoded title says nothing about the document: empty, "(stdin)"
-// from a pipe, "Untitled" from an office suite printing headless.
-bool isPlaceholderTitle(const std::string& title);
 
 // The title the job gets: the decoded title, or instead of a placeholder the
 // document's name as it was submitted (option document-name-supplied),

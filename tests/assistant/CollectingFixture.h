@@ -19,6 +19,11 @@ struct Collecting : AssistantFixture {
     poll();
   }
   std::string multiDoc() const { return desktop("MultiDoc.ps"); }
+  // The lines of the collection file for one collected job: its bookmark,
+  // then the line that runs it.
+  std::string runLines(int number, const std::string& title) const {
+    return "[ /Title (" + title + ") /OUT pdfmark\r\n(" + spool() + std::to_string(number) + ".ps) run\r\n";
+  }
   static std::string pdfOf(const std::string& ps) { return ps.substr(0, ps.size() - 3) + ".pdf"; }
   std::string handedOver(const std::string& name = "") const { return desktop("MultiDoc Aufträge/" + name); }
 

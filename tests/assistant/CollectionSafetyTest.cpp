@@ -54,7 +54,7 @@ TEST(CollectionFile, TakesAFreeNameAndLeavesWhatStandsThereAlone) {
     c.clock.at(0, [&] { written = c.dir.read("home/Desktop/" + std::string(k.expected)); });
     c.assistant->clickMultiDocMode();
     EXPECT_EQ(c.collection, c.desktop(k.expected));
-    EXPECT_EQ(written, "(" + c.spool() + "1.ps) run\r\n\r\n");
+    EXPECT_EQ(written, c.runLines(1, "Eins") + "\r\n");
     EXPECT_TRUE(c.exists(Collecting::pdfOf(c.desktop(k.expected))));
     EXPECT_FALSE(c.exists(c.spool("1.ps"))) << "converted, so deleted";
     k.check(c);
@@ -126,7 +126,7 @@ TEST(CollectedJobs, AFailedCollectionGoesToTheUserOnceAndTheNextStartsEmpty) {
   std::string written;
   c.clock.at(0, [&] { written = c.dir.read("home/Desktop/MultiDoc.ps"); });
   c.assistant->clickMultiDocMode();
-  EXPECT_EQ(written, "(" + c.spool() + "1.ps) run\r\n\r\n") << "nothing of the failed ones";
+  EXPECT_EQ(written, c.runLines(1, "Vier") + "\r\n") << "nothing of the failed ones";
   EXPECT_TRUE(c.exists(c.desktop("MultiDoc.pdf")));
   EXPECT_EQ(c.boxes.shown().size(), 2u);
 }
@@ -155,7 +155,7 @@ TEST(CollectedJobs, AJobTheUserRemovedIsLeftOut) {
   std::string written;
   c.clock.at(0, [&] { written = c.dir.read("home/Desktop/MultiDoc.ps"); });
   c.assistant->clickMultiDocMode();
-  EXPECT_EQ(written, "(" + c.spool() + "1.ps) run\r\n(" + c.spool() + "3.ps) run\r\n\r\n");
+  EXPECT_EQ(written, c.runLines(1, "Eins") + c.runLines(3, "Drei") + "\r\n");
   EXPECT_TRUE(c.exists(c.desktop("MultiDoc.pdf")));
   EXPECT_TRUE(c.boxes.shown().empty());
 }
@@ -173,7 +173,7 @@ TEST(CollectedJobs, AFileAtACollectedNumberIsNeitherCollectedNorDeleted) {
   std::string written;
   c.clock.at(0, [&] { written = c.dir.read("home/Desktop/MultiDoc.ps"); });
   c.assistant->clickMultiDocMode();
-  EXPECT_EQ(written, "(" + c.spool() + "2.ps) run\r\n\r\n");
+  EXPECT_EQ(written, c.runLines(2, "Eins") + "\r\n");
   EXPECT_EQ(c.dir.read("programs/Tolvane/1.ps"), "theirs");
   EXPECT_FALSE(c.exists(c.spool("2.ps")));
 }

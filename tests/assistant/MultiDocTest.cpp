@@ -31,8 +31,8 @@ TEST(MultiDoc, ThreeJobsBecomeOneCollectionAndTheNumbersStartAgain) {
   std::string written;
   c.clock.at(0, [&] { written = c.dir.read("home/Desktop/MultiDoc.ps"); });
   c.assistant->clickMultiDocMode();
-  std::string folder = c.spool();
-  EXPECT_EQ(written, "(" + folder + "1.ps) run\r\n(" + folder + "2.ps) run\r\n(" + folder + "3.ps) run\r\n\r\n");
+  EXPECT_EQ(written, c.runLines(1, "Eins.doc") + c.runLines(2, "Zwei.doc") + c.runLines(3, "Drei.doc") + "\r\n")
+      << "each job after a bookmark titled after its document";
   EXPECT_EQ(c.startedArgs(), (std::vector<std::vector<std::string>>{
                                  {c.dir / "programs/Tolvane/tolvane", c.multiDoc(), "/a"}}));
   EXPECT_EQ(c.clock.sleeps(), (std::vector<int>{3000, 3000})) << "checked right away, then every 3 s";
@@ -96,7 +96,7 @@ TEST(MultiDoc, AFolderWithBlanksAndParenthesesIsEscaped) {
   std::string written;
   c.processes.setBehaviour({true, 1, 1, [&](const std::vector<std::string>&) { written = c.dir.read("home/Desktop/MultiDoc.ps"); }});
   c.assistant->clickMultiDocMode();
-  EXPECT_EQ(written, "(" + c.dir.path() + "/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
+  EXPECT_EQ(written, "[ /Title (Eins) /OUT pdfmark\r\n(" + c.dir.path() + "/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
 }
 
 TEST(MultiDocControl, RequestsSwitchAsTheMenuDoes) {

@@ -160,14 +160,38 @@ TEST(TitleRule, TheTitleLineIsFoundInBoundedParts) {
   }
 }
 
-TEST(CollectionFile, RunLinesAndAnEmptyLine) {
-  EXPECT_EQ(collectionText("/home/u/.local/share/tolvane/programs/Tolvane/", {1, 2}),
+TEST(CollectionFile, ABookmarkAndARunLineForEachJobAndAnEmptyLine) {
+  EXPECT_EQ(collectionText("/home/u/.local/share/tolvane/programs/Tolvane/", {{1, "Brief"}, {2, "Rechnung 2002.doc"}}),
+            "[ /Title (Brief) /OUT pdfmark\r\n"
             "(/home/u/.local/share/tolvane/programs/Tolvane/1.ps) run\r\n"
+            "[ /Title (Rechnung 2002.doc) /OUT pdfmark\r\n"
             "(/home/u/.local/share/tolvane/programs/Tolvane/2.ps) run\r\n\r\n");
-  EXPECT_EQ(collectionText("C:\\Programme\\Tolvane\\", {1}), "(C:\\\\Programme\\\\Tolvane\\\\1.ps) run\r\n\r\n");
-  EXPECT_EQ(collectionText("/srv/Program Files (x86)/", {1}), "(/srv/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
+  EXPECT_EQ(collectionText("C:\\Programme\\Tolvane\\", {{1, "a"}}),
+            "[ /Title (a) /OUT pdfmark\r\n(C:\\\\Programme\\\\Tolvane\\\\1.ps) run\r\n\r\n");
+  EXPECT_EQ(collectionText("/srv/Program Files (x86)/", {{1, "a"}}),
+            "[ /Title (a) /OUT pdfmark\r\n(/srv/Program Files \\(x86\\)/1.ps) run\r\n\r\n");
   EXPECT_EQ(collectionText("/x/", {}), "\r\n");
-  EXPECT_EQ(collectionText("/x/", {1, 3}), "(/x/1.ps) run\r\n(/x/3.ps) run\r\n\r\n") << "a missing number is left out";
+  EXPECT_EQ(collectionText("/x/", {{1, "a"}, {3, "b"}}),
+            "[ /Title (a) /OUT pdfmark\r\n(/x/1.ps) run\r\n[ /Title (b) /OUT pdfmark\r\n(/x/3.ps) run\r\n\r\n")
+      << "a missing number is left out";
+}
+
+// A title that could end the bookmark's string early, or that is not
+// ASCII, can't change what the collection file runs.
+TEST(CollectionFile, BookmarkTitlesAreEscapedOrUtf16) {
+  struct Case {
+    std::string title, mark;
+  } cases[] = {
+      {"", "[ /Title (NewPDF) /OUT pdfmark"},
+      {"a) run (x", "[ /Title (a\\) run \\(x) /OUT pdfmark"},
+      {"C:\\x", "[ /Title (C:\\\\x) /OUT pdfmark"},
+      {"Köln", "[ /Title <FEFF004B00F6006C006E> /OUT pdfmark"},
+      {"a\r\nquit", "[ /Title <FEFF0061000D000A0071007500690074> /OUT pdfmark"},
+      {"\xF0\x9F\x98\x80", "[ /Title <FEFFD83DDE00> /OUT pdfmark"},
+      {"\xFF", "[ /Title <FEFFFFFD> /OUT pdfmark"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(collectionText("/x/", {{1, c.title}}), c.mark + "\r\n(/x/1.ps) run\r\n\r\n") << c.title;
 }
 
 TEST(SpoolCheck, RemovesTheFirstCtrlTOfTheFirstLineThatHoldsOne) {

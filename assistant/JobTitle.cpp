@@ -1,0 +1,40 @@
+#include "JobTitle.h"
+
+#include "JobData.h"
+#include "common/LineReader.h"
+#include "common/SpoolProtocol.h"
+#include "common/TitleRule.h"
+
+namespace tolvane {
+
+namespace {
+
+// Blanks at either end say nothing.
+std::string trimmed(const std::string& s) {
+  auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+std::string pdfJobTitle(const Files& files, const PdfDocuments& pdf, const std::string& path) {
+  if (auto own = pdf.title(path)) {
+    std::string title = trimmed(*own);
+    if (!isPlaceholderTitle(title)) return title;
+  }
+  // The note is the spooler's; whoever wrote it, it only ever becomes a
+  // name through the title rule.
+  auto noted = files.tag(path, kJobTitleTag);
+  std::string title = noted ? trimmed(utf8OrWindows1252(noted->substr(0, kJobTitleTagLimit))) : "";
+  return isPlaceholderTitle(title) ? "" : title;
+}
+
+std::string documentTitle(const Files& files, const PdfDocuments& pdf, const std::string& path) {
+  if (jobDataOf(files, path) == JobData::Pdf) return pdfJobTitle(files, pdf, path);
+  LineReader in(files, path);
+  auto line = findTitleLine(in);
+  return line ? titleOfTitleLine(*line) : "";
+}
+
+}  // namespace tolvane

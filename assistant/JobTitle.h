@@ -1,0 +1,23 @@
+#pragma once
+// The title of a job's document, whatever its data: what a job is named
+// after, and what its bookmark says in a collection.
+#include <string>
+
+#include "platform/Files.h"
+#include "platform/PdfDocuments.h"
+
+namespace tolvane {
+
+// The title of a PDF job: the document's own title where it has one that
+// says something, else the title the spooler gave the job (its note,
+// kJobTitleTag); empty when neither does. An office suite names the job
+// after its file or a temporary name, while its PDF carries the title the
+// author set; a browser's PDF often has none, and its job the page's title.
+std::string pdfJobTitle(const Files& files, const PdfDocuments& pdf, const std::string& path);
+
+// The whole title of a job's document: a PDF's as pdfJobTitle gives it, a
+// PostScript job's from its title line (titleOfTitleLine); empty when the
+// job has none.
+std::string documentTitle(const Files& files, const PdfDocuments& pdf, const std::string& path);
+
+}  // namespace tolvane

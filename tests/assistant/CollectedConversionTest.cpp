@@ -3,7 +3,10 @@
 // the built program, run to its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AssistantFixture.h"
+#include "PdfSample.h"
 #include "PostScript.h"
 #include "TestHome.h"
 
@@ -44,4 +47,46 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
   EXPECT_LT(text.find("Job 2"), text.find("Job 3"));
   EXPECT_FALSE(f.exists(f.desktop("MultiDoc.ps")));
   for (const char* n : {"1.ps", "2.ps", "3.ps"}) EXPECT_FALSE(f.exists(f.spool(n)));
+}
+
+// A PDF job among PostScript jobs: one PDF with every page in print order,
+// and a bookmark at the first page of each document, titled after it.
+TEST(CollectedConversion, PdfAndPostScriptJobsBecomeOnePdfWithABookmarkEach) {
+  AssistantFixture f;
+  std::filesystem::remove(f.dir / "programs/Tolvane/Tolvane");
+  std::filesystem::create_symlink(builtProgram("converter/Tolvane"), f.dir / "programs/Tolvane/Tolvane");
+  auto env = programEnvironment(makeTestHome(f.dir.path()));
+  env["TolvaneWorkingDir"] = f.spool();
+  f.processes.setBehaviour({true, 1, 0, [&](std::vector<std::string> argv) {
+                              argv[0] = LinuxFiles().resolve(argv[0]).value_or(argv[0]);
+                              runInEnvironment(argv, env);
+                            }});
+  f.start();
+  f.assistant->clickMultiDocMode();
+  f.print(postScript({"Brief 1"}, "Grüße aus Köln (Entwurf)"));
+  f.poll();
+  f.print(pdfSample({"Anlage 1", "Anlage 2"}, "(Anlage)"));
+  f.poll();
+  f.print(postScript({"Notiz 1"}, "Notiz"));
+  f.poll();
+  f.assistant->clickMultiDocMode();
+  std::string pdf = f.desktop("MultiDoc.pdf");
+  ASSERT_TRUE(f.exists(pdf));
+  std::string text = toolOutput({"pdftotext", pdf, "-"});
+  std::vector<std::size_t> at;
+  for (const char* page : {"Brief 1", "Anlage 1", "Anlage 2", "Notiz 1"}) at.push_back(text.find(page));
+  for (std::size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << "\n" << text;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
+  std::string outlines = toolOutput({"qpdf", "--json", "--json-key=outlines", pdf});
+  std::vector<std::pair<std::string, int>> expected = {
+      {"Grüße aus Köln (Entwurf)", 1}, {"Anlage", 2}, {"Notiz", 4}};
+  std::size_t from = 0;
+  for (const auto& [title, page] : expected) {
+    auto pos = outlines.find("\"destpageposfrom1\": " + std::to_string(page), from);
+    ASSERT_NE(pos, std::string::npos) << title << "\n" << outlines;
+    auto titled = outlines.find("\"title\": \"" + title + "\"", pos);
+    ASSERT_NE(titled, std::string::npos) << title << "\n" << outlines;
+    from = titled;
+  }
+  EXPECT_EQ(outlines.find("\"title\"", from + 1), std::string::npos) << "three bookmarks:\n" << outlines;
 }

@@ -1,6 +1,6 @@
 #include "JobTitle.h"
 
-#include "JobData.h"
+#include "common/JobData.h"
 #include "common/LineReader.h"
 #include "common/SpoolProtocol.h"
 #include "common/TitleRule.h"

@@ -2,12 +2,12 @@
 // desktop and the converter started on it.
 
 #include "Assistant.h"
-#include "JobData.h"
 #include "JobTitle.h"
 #include "SpoolCheck.h"
 #include "base/Numbers.h"
 #include "base/TextCase.h"
 #include "common/FreeName.h"
+#include "common/JobData.h"
 #include "common/LineReader.h"
 #include "common/OutputFolder.h"
 #include "common/SpoolProtocol.h"

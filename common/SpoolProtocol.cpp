@@ -1,5 +1,6 @@
 #include "SpoolProtocol.h"
 
+#include "JobData.h"
 #include "LineReader.h"
 #include "TitleRule.h"
 #include "base/TextCase.h"
@@ -24,6 +25,8 @@ std::string registryStoreOfHome(const std::string& home) {
 
 bool holdsStopSentinel(const Files& files, const std::string& path) {
   auto before = files.stamp(path);
+  // The request is PostScript; a PDF is a document whatever lines it holds.
+  if (jobDataOf(files, path) == JobData::Pdf) return false;
   LineReader in(files, path);
   auto line = findTitleLine(in);
   in.close();

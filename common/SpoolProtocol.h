@@ -48,7 +48,7 @@ inline const std::string kAssistantLockName = "TolvaneA.lock";
 std::string registryStoreOfHome(const std::string& home);
 
 // Whether the file is the stop sentinel by the assistant's rule (its title
-// line), and stayed the same file while it was read.
+// line; never a PDF), and stayed the same file while it was read.
 bool holdsStopSentinel(const Files& files, const std::string& path);
 
 }  // namespace tolvane

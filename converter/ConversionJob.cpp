@@ -1,12 +1,14 @@
-// The conversion job: the names, the judged run of Ghostscript, and the ends
-// of the job.
+// The conversion job: the names, the judged write of the PDF (Ghostscript's
+// run, or the copy of a job that is a PDF already), and the ends of the job.
 #include "Converter.h"
+#include "DocumentTitle.h"
 #include "base/TextCase.h"
+#include "common/JobData.h"
 
 namespace tolvane {
 
 namespace {
-// The file that Ghostscript writes into, beside the PDF: hidden, and named
+// The file that the PDF is written into, beside it: hidden, and named
 // so that one left by a converter that was killed is recognised as ours.
 const std::string kTempPdfPrefix = ".~tolvane-";
 
@@ -87,20 +89,20 @@ void Converter::CreatePdf() {
   s_.render(model_);  // the job is over; the window stays for the user
 }
 
-// Ghostscript writes into a new file of its own beside the PDF. Only a run
-// that ended well and wrote something moves it into place, over an older PDF
-// of the same name in one step; otherwise the older PDF is not touched and
-// what the run wrote is removed.
+// The PDF is written into a new file of the converter's own beside it: by
+// Ghostscript from PostScript, or from a job that is a PDF already. Only a
+// write that went well moves it into place, over an older PDF of the same
+// name in one step; otherwise the older PDF is not touched and what was
+// written is removed.
 bool Converter::convertJudged(const std::string& inputPath, const std::string& outputPath) {
   auto temp = s_.files.createUnique(dirName(outputPath), kTempPdfPrefix, ".pdf");
   if (!temp) {
-    s_.diagnostics.say("no file for Ghostscript to write into: " + temp.failure().text());
+    s_.diagnostics.say("no file to write the PDF into: " + temp.failure().text());
     return false;
   }
   tempPdf_ = *temp;
-  GsRun run = RunGhostscript(inputPath, tempPdf_);
-  auto written = s_.files.stamp(tempPdf_);
-  bool made = run.started && run.exitStatus == 0 && written && written->size > 0;
+  bool made = jobDataOf(s_.files, inputPath) == JobData::Pdf ? pdfWritten(inputPath, outputPath)
+                                                             : ghostscriptWrote(inputPath, outputPath);
   if (made) {
     Status moved = s_.files.replace(tempPdf_, outputPath);
     if (moved) tempPdf_.clear();
@@ -111,10 +113,17 @@ bool Converter::convertJudged(const std::string& inputPath, const std::string& o
   return made;
 }
 
+// Ghostscript's run ended well and wrote something.
+bool Converter::ghostscriptWrote(const std::string& inputPath, const std::string& outputPath) {
+  GsRun run = RunGhostscript(inputPath, tempPdf_, documentTitle(s_.files, inputPath, outputPath));
+  auto written = s_.files.stamp(tempPdf_);
+  return run.started && run.exitStatus == 0 && written && written->size > 0;
+}
+
 void Converter::removeTempPdf() {
   if (tempPdf_.empty()) return;
   if (Status removed = s_.files.remove(tempPdf_); !removed)
-    s_.diagnostics.say("Ghostscript's file could not be removed: " + removed.failure().text());
+    s_.diagnostics.say("the unfinished PDF could not be removed: " + removed.failure().text());
   tempPdf_.clear();
 }
 

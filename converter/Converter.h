@@ -11,13 +11,15 @@
 //   WindowEvents.cpp        clickCommand1 to clickCommand4, selectOption,
 //                           pressQuality, selectQuality, clickCheck,
 //                           closeWindow, closingCode
-//   ConversionJob.cpp       CreatePdf, convertJudged, removeTempPdf,
-//                           resolvedPath, shownName
+//   ConversionJob.cpp       CreatePdf, convertJudged, ghostscriptWrote,
+//                           removeTempPdf, resolvedPath, shownName
+//   PdfJob.cpp              pdfWritten (a job that is a PDF already)
 //   GhostscriptRun.cpp      RunGhostscript, waitForGhostscript, waitUnattended,
 //                           stoppedPastLimit, ghostscriptLimitMs,
 //                           stopGhostscript, workingDir
-//   CommandLineForms.h, GhostscriptCommand.h, GhostscriptLimit.h,
-//   GhostscriptProbeCache.h, Settings.h     the pure parts they use
+//   CommandLineForms.h, DocumentTitle.h, GhostscriptCommand.h,
+//   GhostscriptLimit.h, GhostscriptProbeCache.h, Settings.h
+//                           the pure parts they use
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -86,12 +88,14 @@ class Converter {
     bool started = false;
     std::optional<int> exitStatus;
   };
-  GsRun RunGhostscript(const std::string& inputPath, const std::string& outputPath);
+  GsRun RunGhostscript(const std::string& inputPath, const std::string& outputPath, const std::string& title);
   bool waitForGhostscript(TaskId task);
   bool waitUnattended(TaskId task, std::int64_t startedAt, std::int64_t limit);
   bool stoppedPastLimit(std::int64_t limit);
   std::int64_t ghostscriptLimitMs();
   bool convertJudged(const std::string& inputPath, const std::string& outputPath);
+  bool ghostscriptWrote(const std::string& inputPath, const std::string& outputPath);
+  bool pdfWritten(const std::string& inputPath, const std::string& outputPath);
   void stopGhostscript();
   void removeTempPdf();
   std::string workingDir();
@@ -104,7 +108,7 @@ class Converter {
   SettingsFile settingsFile_;
   Form1Model model_;
   // What a run holds while it lasts, so that every end of the program can
-  // stop Ghostscript and remove the file it wrote into.
+  // stop Ghostscript and remove the file that the PDF was written into.
   std::optional<TaskId> gsTask_;
   std::string tempPdf_;
   bool pdfMade_ = false;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "base/CommandLine.h"
+#include "common/PdfMarks.h"
 
 namespace tolvane {
 
@@ -34,8 +35,8 @@ std::string ghostscriptOutputName(const std::string& path) {
 }
 
 std::vector<std::string> ghostscriptArguments(const Settings& s, const std::string& outputPath,
-                                              const std::string& inputPath, const GhostscriptFeatures& gs,
-                                              const std::string& readableFolder) {
+                                              const std::string& inputPath, const std::string& title,
+                                              const GhostscriptFeatures& gs, const std::string& readableFolder) {
   std::vector<std::string> args{s.GsPath};
   for (auto& a : splitArguments(s.GsParam)) args.push_back(std::move(a));
   if (gs.permitFileRead && !readableFolder.empty()) args.push_back("--permit-file-read=" + readableFolder);
@@ -44,7 +45,7 @@ std::vector<std::string> ghostscriptArguments(const Settings& s, const std::stri
                         "-sOutputFile#" + ghostscriptOutputName(outputPath)})
     args.push_back(std::move(a));
   if (gs.setpdfwrite) args.insert(args.end(), {"-c", ".setpdfwrite"});
-  args.insert(args.end(), {"-f", ghostscriptInputName(inputPath)});
+  args.insert(args.end(), {"-f", ghostscriptInputName(inputPath), "-c", titleMark(title)});
   return args;
 }
 

@@ -40,11 +40,15 @@ std::string ghostscriptOutputName(const std::string& path);
 // Ghostscript's arguments, piece by piece: the program, the switches of the
 // settings (one text, split as a command line is), the fixed switches, the
 // settings' values, the output path, the input path behind "-f"; the two
-// paths take the forms above, each one argument whatever it holds.
+// paths take the forms above, each one argument whatever it holds. Last,
+// behind "-c", the pdfmark that sets the document's title (UTF-8): run after
+// the input, it takes the place of the title that Ghostscript took from the
+// input's "%%Title" comment, whose bytes it reads as PDFDocEncoding, so that
+// the PDF's properties show the title as it was written.
 // readableFolder, when not empty and supported, is a folder that the input
 // may read from.
 std::vector<std::string> ghostscriptArguments(const Settings& s, const std::string& outputPath,
-                                              const std::string& inputPath, const GhostscriptFeatures& gs,
-                                              const std::string& readableFolder = "");
+                                              const std::string& inputPath, const std::string& title,
+                                              const GhostscriptFeatures& gs, const std::string& readableFolder = "");
 
 }  // namespace tolvane

@@ -23,14 +23,15 @@ std::string Converter::workingDir() {
   return s_.files.resolve(dir).value_or(dir);
 }
 
-Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const std::string& outputPath) {
+Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const std::string& outputPath,
+                                           const std::string& title) {
   model_.balken1Visible = true;
   model_.balken2Width = kBarFullWidth;
   model_.balken2Visible = true;
   GhostscriptFeatures features =
       probeGhostscriptKept(s_.processes, s_.files, s_.diagnostics, s_.probeCache, settings_.GsPath);
   std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
-  auto args = ghostscriptArguments(settings_, outputPath, inputPath, features, readable);
+  auto args = ghostscriptArguments(settings_, outputPath, inputPath, title, features, readable);
   Result<TaskId> task = s_.processes.start(args, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
   if (!task)
     s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " + joinArguments(args));

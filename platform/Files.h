@@ -49,6 +49,13 @@ class Files {
   virtual Status writeReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644) const = 0;
   // Creates or replaces the file, as writeAtomically does.
   virtual Status writeText(const std::string& path, const std::string& bytes) const = 0;
+  // Copies the bytes of the file `from` into the file `to`, which exists
+  // and is written over from its start, a part at a time, so that a large
+  // file is never held whole: every write and the flush to the disk are
+  // checked. A symbolic link at `to` is not followed. On failure `to` may
+  // hold part of the bytes: meant for a file of the caller's own that is
+  // removed then, such as one from createUnique.
+  virtual Status copyInto(const std::string& from, const std::string& to) const = 0;
 
   // Creates a new file with these bytes. Fails with EEXIST when anything
   // stands at the name (also in another case, also a symbolic link, which

@@ -22,6 +22,9 @@ class PdfDocuments {
   // written over, with the title of its information dictionary set to
   // `title` (as PDFDocEncoding where it can be, else as UTF-16BE) and the
   // rest of the document (pages, fonts, links, bookmarks) kept as it is.
+  // Every write and the flush to the disk are checked: on a full disk the
+  // call fails, and `to` may then hold part of the document (a file of the
+  // caller's own, which it removes). A symbolic link at `to` is not followed.
   virtual Status writeWithTitle(const std::string& from, const std::string& to, const std::string& title) const = 0;
 };
 

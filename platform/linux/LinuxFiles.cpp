@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 #include "base/TextCase.h"
 #include "platform/linux/support/CrossMove.h"
@@ -141,7 +142,7 @@ Result<std::string> LinuxFiles::readAll(const std::string& path) const {
 }
 
 namespace {
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -153,7 +154,39 @@ bool writeAll(int fd, const std::string& bytes) {
   }
   return true;
 }
+
+// Closes a descriptor however the operation ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 }  // namespace
+
+Status LinuxFiles::copyInto(const std::string& from, const std::string& to) const {
+  auto source = resolve(from);
+  if (!source) return failure("copy", from, ENOENT);
+  Descriptor in{::open(source->c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat st;
+  if (in.fd < 0 || ::fstat(in.fd, &st) != 0) return failure("copy", *source);
+  if (!S_ISREG(st.st_mode)) return failure("copy", *source, EINVAL, "only a file is copied");
+  Descriptor out{::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC)};
+  if (out.fd < 0) return failure("copy to", to);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failure("copy", *source);
+    if (n == 0) break;
+    if (!writeAll(out.fd, std::string_view(buf, static_cast<std::size_t>(n)))) return failure("copy to", to);
+  }
+  if (::fsync(out.fd) != 0) return failure("copy to", to);
+  int fd = out.fd;
+  out.fd = -1;
+  if (::close(fd) != 0) return failure("copy to", to);
+  return Status::done();
+}
 
 namespace {
 

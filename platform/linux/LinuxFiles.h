@@ -21,6 +21,7 @@ class LinuxFiles : public Files {
   Status writeAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status writeReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status writeText(const std::string& path, const std::string& bytes) const override;
+  Status copyInto(const std::string& from, const std::string& to) const override;
   Status createExclusively(const std::string& path, const std::string& bytes, unsigned mode = 0644) const override;
   Status createFolder(const std::string& path) const override;
   Result<std::vector<std::string>> entries(const std::string& folder) const override;

@@ -6,9 +6,10 @@
 #include <algorithm>
 
 #include "AssistantFixture.h"
-#include "PdfSample.h"
+#include "SamplePdf.h"
 #include "PostScript.h"
 #include "TestHome.h"
+#include "platform/linux/LinuxPdfDocuments.h"
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -42,6 +43,8 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
   auto at = info.find("Pages:");
   ASSERT_NE(at, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(at + 6)), pagesIn) << info;
+  EXPECT_EQ(LinuxPdfDocuments().title(pdf).value_or("(unreadable)"), "MultiDoc")
+      << "not the title of a job it collected";
   std::string text = toolOutput({"pdftotext", pdf, "-"});
   EXPECT_LT(text.find("Job 1"), text.find("Job 2"));
   EXPECT_LT(text.find("Job 2"), text.find("Job 3"));

@@ -7,7 +7,7 @@
 
 #include "AssistantFixture.h"
 #include "common/SpoolProtocol.h"
-#include "e2e/PdfSample.h"
+#include "SamplePdf.h"
 
 using namespace tolvane;
 using tolvane::test::AssistantFixture;
@@ -41,11 +41,11 @@ TEST(PdfJob, IsNamedFromItsOwnTitleElseFromTheSpoolersElseAsNewPdf) {
       {"its own title over the spooler's", pdfSample({"a"}, "(Brief an Anna)"), "brief.odt", "Brief an Anna.ps"},
       {"a placeholder title gives way", pdfSample({"a"}, "(Untitled)"), "brief.odt", "brief.ps"},
       {"blanks say nothing", pdfSample({"a"}, "(   )"), "Example Domain", "Example Domain.ps"},
-      {"no title of its own", pdfSample({"a"}, std::nullopt), "Example Domain", "Example Domain.ps"},
-      {"the title rule cuts the spooler's", pdfSample({"a"}, std::nullopt), "C:/Daten/Rechnung 2002.doc",
+      {"no title of its own", pdfSample({"a"}, ""), "Example Domain", "Example Domain.ps"},
+      {"the title rule cuts the spooler's", pdfSample({"a"}, ""), "C:/Daten/Rechnung 2002.doc",
        "Rechnung 2002.ps"},
       {"a PDF that can't be read", "%PDF-1.4\nnothing of a PDF\n", "Bericht", "Bericht.ps"},
-      {"no title anywhere", pdfSample({"a"}, std::nullopt), std::nullopt, "NewPDF.ps"},
+      {"no title anywhere", pdfSample({"a"}, ""), std::nullopt, "NewPDF.ps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,7 +64,7 @@ TEST(PdfJob, IsNamedFromItsOwnTitleElseFromTheSpoolersElseAsNewPdf) {
 TEST(PdfJob, APdfThatReadsLikeTheStopRequestIsConverted) {
   for (const std::string& data :
        {pdfSample({"a"}, "(Entwurf: BeEnde dIch, TolvaneA.EXE!)"),
-        "%PDF-1.4\n% title = BeEnde dIch, TolvaneA.EXE!\n" + pdfSample({"a"}, std::nullopt).substr(9)}) {
+        "%PDF-1.4\n% title = BeEnde dIch, TolvaneA.EXE!\n" + pdfSample({"a"}, "").substr(9)}) {
     PdfJobs j;
     j.print(data);
     EXPECT_EQ(j.poll(), -1) << "the assistant goes on";

@@ -44,6 +44,7 @@ TEST(SpoolProtocol, StopSentinelByItsTitleLine) {
   for (const Case& c : {Case{stopSentinelText(), true}, Case{"%!PS\r\ntitle = BeEnde dIch, TolvaneA.EXE!\r\n", true},
                         Case{"%!PS\r\nTitle = BeEnde dIch, TolvaneB.EXE!\r\n", false},
                         Case{"%!PS\r\n%%Title: Brief\r\n", false}, Case{"%!PS\r\nshowpage\r\n", false},
+                        Case{"%PDF-1.4\r\n% title = BeEnde dIch, TolvaneA.EXE!\r\n", false},
                         Case{"", false}}) {
     t.write("tolvane.ps", c.text);
     EXPECT_EQ(holdsStopSentinel(files, t / "tolvane.ps"), c.sentinel) << c.text;

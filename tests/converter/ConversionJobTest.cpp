@@ -35,8 +35,9 @@ TEST(ConversionJob, GhostscriptGetsThePathsAsArgumentsOfTheirOwn) {
   // Ghostscript writes into a file of its own beside the PDF.
   std::string out = Job::outputOf(started.argv);
   EXPECT_TRUE(Job::isTempBeside(out, j.pdf())) << out;
-  EXPECT_EQ(std::vector<std::string>(started.argv.end() - 3, started.argv.end()),
-            (std::vector<std::string>{"-sOutputFile#" + out, "-f", j.ps()}))
+  // Behind the input, the title it names none of: the PDF's stem.
+  EXPECT_EQ(std::vector<std::string>(started.argv.end() - 5, started.argv.end()),
+            (std::vector<std::string>{"-sOutputFile#" + out, "-f", j.ps(), "-c", "[ /Title (Brief) /DOCINFO pdfmark"}))
       << started.commandLine;
   EXPECT_EQ(started.lifetime, Lifetime::EndsWithUs);
   EXPECT_FALSE(j.files.exists(out)) << "moved into place";
@@ -158,7 +159,10 @@ TEST(ConversionJob, NamesInAnotherCaseReachGhostscriptAsOnDisk) {
 // the status line shows the quoted names, Ghostscript gets the plain paths,
 // and the files are handled under their plain names.
 TEST(ConversionJob, AutoRunPathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
-  for (std::string name : {"a b/Mein Brief.ps", "alice/Brief.ps", "x/Brief \\.ps"}) {
+  struct Case { std::string name, titleMark; };
+  for (const auto& [name, titleMark] : {Case{"a b/Mein Brief.ps", "[ /Title (Mein Brief) /DOCINFO pdfmark"},
+                                        Case{"alice/Brief.ps", "[ /Title (Brief) /DOCINFO pdfmark"},
+                                        Case{"x/Brief \\.ps", "[ /Title (Brief \\\\) /DOCINFO pdfmark"}}) {
     Job j("openpdf = false\r\n");
     j.dir.write(name, "%!PS\n");
     std::string ps = j.dir / name, pdf = outputNameFor(ps);
@@ -169,25 +173,32 @@ TEST(ConversionJob, AutoRunPathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
     EXPECT_EQ(status, "Erzeuge \"" + pdf + "\" aus Datei \"" + ps + "\"!");
     ASSERT_EQ(j.processes.started().size(), 1u) << name;
     const auto& args = j.processes.started()[0].argv;
-    EXPECT_TRUE(Job::isTempBeside(args[args.size() - 3].substr(13), pdf)) << j.processes.started()[0].commandLine;
-    EXPECT_EQ(args.back(), ps) << j.processes.started()[0].commandLine;
+    ASSERT_GE(args.size(), 5u);
+    EXPECT_TRUE(Job::isTempBeside(args[args.size() - 5].substr(13), pdf)) << j.processes.started()[0].commandLine;
+    EXPECT_EQ(args[args.size() - 3], ps) << j.processes.started()[0].commandLine;
+    EXPECT_EQ(args.back(), titleMark) << j.processes.started()[0].commandLine;
     EXPECT_EQ(j.lastMessage(), pdf + " wurde erstellt!") << name;
     EXPECT_TRUE(j.files.exists(pdf)) << name;
     EXPECT_FALSE(j.files.exists(ps)) << name;
   }
 }
 
+// The collection file names no title of its own, even where the folder of
+// the jobs it runs has "title" in its name: its PDF's stem is the title.
 TEST(ConversionJob, TheCollectionFileMayReadTheSpoolFolder) {
-  Job j;
-  j.env.set("TolvaneWorkingDir", j.dir / "spool");
-  j.dir.write("spool/1.ps", "%!PS");
-  j.dir.write("out/MultiDoc.ps", "(x) run\r\n");
-  j.ghostscriptWrites();
-  j.convert("\"" + (j.dir / "out/MultiDoc.ps") + "\" /a");
-  ASSERT_EQ(j.processes.started().size(), 1u);
-  EXPECT_NE(j.processes.started()[0].commandLine.find("--permit-file-read=" + (j.dir / "spool") + "/ "),
-            std::string::npos)
-      << j.processes.started()[0].commandLine;
+  for (std::string spool : {"spool", "Subtitles"}) {
+    Job j;
+    j.env.set("TolvaneWorkingDir", j.dir / spool);
+    j.dir.write(spool + "/1.ps", "%!PS");
+    j.dir.write("out/MultiDoc.ps", "(" + (j.dir / spool) + "/1.ps) run\r\n\r\n");
+    j.ghostscriptWrites();
+    j.convert("\"" + (j.dir / "out/MultiDoc.ps") + "\" /a");
+    ASSERT_EQ(j.processes.started().size(), 1u);
+    const auto& started = j.processes.started()[0];
+    EXPECT_NE(started.commandLine.find("--permit-file-read=" + (j.dir / spool) + "/ "), std::string::npos)
+        << started.commandLine;
+    EXPECT_EQ(started.argv.back(), "[ /Title (MultiDoc) /DOCINFO pdfmark") << started.commandLine;
+  }
 }
 
 TEST(ConversionJob, AQuotationMarkInANameAddsNoSwitchesToGhostscript) {

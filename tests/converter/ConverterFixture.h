@@ -76,13 +76,17 @@ struct ConverterFixture : FakeServices {
   }
 
   // How the next converter is made: watched or not, where it keeps the
-  // probe's answers, and what drawing its window does.
+  // probe's answers, what drawing its window does, and what starts its
+  // programs (the stand-in, or the system for the real Ghostscript).
   bool attended = true;
   std::string probeCache;
   std::function<void(const Form1Model&)> onRender = [](const Form1Model&) {};
+  Processes* programs = nullptr;
 
   Converter& make(const std::string& commandLine) {
-    ConverterServices s{flow()};
+    ConverterServices s{programs
+                            ? FlowServices{texts, files, *programs, clock, boxes, env, registry, win, diagnostics, pdf}
+                            : flow()};
     s.attended = attended;
     s.probeCache = probeCache;
     s.render = [this](const Form1Model& m) { onRender(m); };

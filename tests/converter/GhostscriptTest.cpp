@@ -69,13 +69,13 @@ TEST(GhostscriptLocator, TheRegistrysProgramWhenItIsThereElseThePath) {
 
 TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {
   Settings s = Settings::defaults("C:\\gs\\gswin32c.exe");
-  EXPECT_EQ(ghostscriptArguments(s, "/h/u/Brief.pdf", "/h/u/Brief.ps", GhostscriptFeatures{true, false}),
+  EXPECT_EQ(ghostscriptArguments(s, "/h/u/Brief.pdf", "/h/u/Brief.ps", "Brief", GhostscriptFeatures{true, false}),
             (std::vector<std::string>{"C:\\gs\\gswin32c.exe", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH",
                                       "-sDEVICE#pdfwrite", "-dConvertCMYKImagesToRGB#false",
                                       "-dAutoRotatePages#/PageByPage", "-dPDFSETTINGS=/prepress",
                                       "-dCompatibilityLevel#1.3", "-r600", "-dGreyImageResolution=600",
                                       "-dColorImageResolution=600", "-sOutputFile#/h/u/Brief.pdf", "-c", ".setpdfwrite",
-                                      "-f", "/h/u/Brief.ps"}));
+                                      "-f", "/h/u/Brief.ps", "-c", "[ /Title (Brief) /DOCINFO pdfmark"}));
 }
 
 // A program path with a blank is one argument, never a shorter program with
@@ -83,7 +83,7 @@ TEST(GhostscriptCommand, ThePiecesWithTheOlderGhostscript) {
 TEST(GhostscriptCommand, TheProgramIsOneArgumentAndTheSwitchesAreSplit) {
   Settings s = Settings::defaults("/opt/Meine Daten/gs");
   s.GsParam = " -q  \"-sFONTPATH=/usr/share/my fonts\" -dSAFER ";
-  auto args = ghostscriptArguments(s, "/o.pdf", "/i.ps", GhostscriptFeatures{false, true});
+  auto args = ghostscriptArguments(s, "/o.pdf", "/i.ps", "o", GhostscriptFeatures{false, true});
   ASSERT_GE(args.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 4),
             (std::vector<std::string>{"/opt/Meine Daten/gs", "-q", "-sFONTPATH=/usr/share/my fonts", "-dSAFER"}));
@@ -92,16 +92,16 @@ TEST(GhostscriptCommand, TheProgramIsOneArgumentAndTheSwitchesAreSplit) {
 TEST(GhostscriptCommand, GhostscriptTenDropsSetpdfwriteAndMayReadTheSpoolFolder) {
   Settings s = Settings::defaults("/usr/bin/gs");
   GhostscriptFeatures ten{false, true};
-  std::string line = joinArguments(ghostscriptArguments(s, "/o.pdf", "/i.ps", ten));
-  EXPECT_TRUE(line.ends_with(" -sOutputFile#/o.pdf -f /i.ps")) << line;
+  std::string line = joinArguments(ghostscriptArguments(s, "/o.pdf", "/i.ps", "o", ten));
+  EXPECT_TRUE(line.ends_with(" -sOutputFile#/o.pdf -f /i.ps -c \"[ /Title (o) /DOCINFO pdfmark\"")) << line;
   EXPECT_EQ(line.find(".setpdfwrite"), std::string::npos);
   EXPECT_EQ(line.find("permit"), std::string::npos);
-  auto multi = ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", ten, "/spool dir/");
+  auto multi = ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", "o", ten, "/spool dir/");
   ASSERT_GE(multi.size(), 10u);
   EXPECT_EQ(multi[8], "--permit-file-read=/spool dir/") << joinArguments(multi);
   EXPECT_EQ(multi[9], "-dPDFSETTINGS=/prepress") << joinArguments(multi);
-  std::string old =
-      joinArguments(ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", GhostscriptFeatures{true, false}, "/spool/"));
+  std::string old = joinArguments(
+      ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", "o", GhostscriptFeatures{true, false}, "/spool/"));
   EXPECT_EQ(old.find("permit"), std::string::npos);
 }
 
@@ -110,9 +110,9 @@ TEST(GhostscriptCommand, OddSettingsGoInAsTheyAre) {
   s.PdfImageRes = "";
   s.PdfQuality = "Printer";
   s.GsParam = "-q";
-  std::string line = joinArguments(ghostscriptArguments(s, "o.pdf", "i.ps", GhostscriptFeatures{false, true}));
+  std::string line = joinArguments(ghostscriptArguments(s, "o.pdf", "i.ps", "o", GhostscriptFeatures{false, true}));
   EXPECT_EQ(line, "/usr/bin/gs -q -dPDFSETTINGS=/Printer -dCompatibilityLevel#1.3 -r600 -dGreyImageResolution= "
-                  "-dColorImageResolution= -sOutputFile#./o.pdf -f ./i.ps");
+                  "-dColorImageResolution= -sOutputFile#./o.pdf -f ./i.ps -c \"[ /Title (o) /DOCINFO pdfmark\"");
 }
 
 // Ghostscript reads "%d" and its kin in the output name as a page number and
@@ -128,9 +128,11 @@ TEST(GhostscriptCommand, NamesReachGhostscriptAsFilesAndPercentSignsAsThemselves
                  Case{"-", "./-", "./-"}, Case{"/plain/Brief.pdf", "/plain/Brief.pdf", "/plain/Brief.pdf"}}) {
     EXPECT_EQ(ghostscriptInputName(c.path), c.input) << c.path;
     EXPECT_EQ(ghostscriptOutputName(c.path), c.output) << c.path;
-    auto args = ghostscriptArguments(Settings::defaults("/usr/bin/gs"), c.path, c.path, GhostscriptFeatures{false, true});
-    EXPECT_EQ(args[args.size() - 3], std::string("-sOutputFile#") + c.output) << joinArguments(args);
-    EXPECT_EQ(args.back(), c.input) << joinArguments(args);
+    auto args =
+        ghostscriptArguments(Settings::defaults("/usr/bin/gs"), c.path, c.path, "x", GhostscriptFeatures{false, true});
+    ASSERT_GE(args.size(), 5u);
+    EXPECT_EQ(args[args.size() - 5], std::string("-sOutputFile#") + c.output) << joinArguments(args);
+    EXPECT_EQ(args[args.size() - 3], c.input) << joinArguments(args);
   }
 }
 
@@ -166,11 +168,14 @@ TEST(GhostscriptCommand, EveryPathIsOneArgumentWhateverItHolds) {
                            "/t/back\\slash\\", "/t/blank and back\\\\", "/t/Relatório Ärger.prn", "/t/-f x.ps",
                            "/t/it's.ps", "/h/dir\\x.ps\\", "/t/x\" -sOutputFile#evil.pdf \"y.ps", "/t/x\"y.ps"}) {
     std::string out = path + ".pdf";
-    auto args = ghostscriptArguments(s, out, path, GhostscriptFeatures{false, true});
-    ASSERT_GE(args.size(), 3u) << path;
-    EXPECT_EQ(args[args.size() - 3], "-sOutputFile#" + out) << joinArguments(args);
-    EXPECT_EQ(args[args.size() - 2], "-f") << joinArguments(args);
-    EXPECT_EQ(args.back(), path) << joinArguments(args);
+    auto args = ghostscriptArguments(s, out, path, baseName(path), GhostscriptFeatures{false, true});
+    ASSERT_GE(args.size(), 5u) << path;
+    EXPECT_EQ(args[args.size() - 5], "-sOutputFile#" + out) << joinArguments(args);
+    EXPECT_EQ(args[args.size() - 4], "-f") << joinArguments(args);
+    EXPECT_EQ(args[args.size() - 3], path) << joinArguments(args);
+    EXPECT_EQ(args[args.size() - 2], "-c") << joinArguments(args);
+    EXPECT_TRUE(args.back().starts_with("[ /Title ") && args.back().ends_with(" /DOCINFO pdfmark"))
+        << joinArguments(args);
     EXPECT_EQ(std::count_if(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("-sOutputFile"); }),
               1)
         << joinArguments(args);

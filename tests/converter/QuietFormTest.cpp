@@ -17,7 +17,8 @@ TEST(QuietForm, EndsRightAfterGhostscript) {
     ASSERT_EQ(j.processes.started().size(), 1u);
     const auto& started = j.processes.started()[0];
     EXPECT_TRUE(Job::isTempBeside(Job::outputOf(started.argv), j.dir / "out.pdf")) << started.commandLine;
-    EXPECT_TRUE(started.commandLine.ends_with(" -f " + j.ps())) << started.commandLine;
+    EXPECT_TRUE(started.commandLine.ends_with(" -f " + j.ps() + " -c \"[ /Title (out) /DOCINFO pdfmark\""))
+        << started.commandLine;
     EXPECT_TRUE(j.boxes.shown().empty());
     EXPECT_TRUE(j.files.exists(j.ps()));
     EXPECT_EQ(j.files.exists(j.dir / "out.pdf"), writes);
@@ -49,9 +50,10 @@ TEST(QuietForm, PathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
     EXPECT_TRUE(j.boxes.shown().empty()) << folder;
     ASSERT_EQ(j.processes.started().size(), 1u) << folder;
     const auto& args = j.processes.started()[0].argv;
-    ASSERT_GE(args.size(), 3u);
-    EXPECT_TRUE(Job::isTempBeside(args[args.size() - 3].substr(13), out)) << j.processes.started()[0].commandLine;
-    EXPECT_EQ(args.back(), in) << j.processes.started()[0].commandLine;
+    ASSERT_GE(args.size(), 5u);
+    EXPECT_TRUE(Job::isTempBeside(args[args.size() - 5].substr(13), out)) << j.processes.started()[0].commandLine;
+    EXPECT_EQ(args[args.size() - 3], in) << j.processes.started()[0].commandLine;
+    EXPECT_EQ(args.back(), "[ /Title (out) /DOCINFO pdfmark") << j.processes.started()[0].commandLine;
     EXPECT_TRUE(j.files.exists(out)) << folder;
     EXPECT_TRUE(j.files.exists(in)) << folder;
   }

@@ -219,3 +219,30 @@ TEST(Files, WriteReplacingReplacesALinkWithoutWritingThroughItAndLeavesNoTempora
   EXPECT_FALSE(f.writeReplacing(t / "missing/file", "x"));
   EXPECT_EQ(t.entries(), 4) << "real, TolvaneA, Tolvane, folder; no temporary file";
 }
+
+// A copy in parts, over a longer file, exactly; the source found in another
+// case; never into a file that is not there or through a link.
+TEST(Files, CopyIntoWritesTheWholeFileOverAnotherAndFollowsNoLink) {
+  TempDir t;
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  t.write("Job.ps", bytes);
+  t.write("copy", std::string(300000, 'z'));
+  t.write("victim", "kept");
+  std::filesystem::create_symlink(t / "victim", t / "link");
+  LinuxFiles f;
+  ASSERT_TRUE(f.copyInto(t / "job.PS", t / "copy"));
+  EXPECT_EQ(t.read("copy"), bytes);
+  struct Case { const char* what; std::string from, to; int error; };
+  for (const auto& c : {Case{"a link at the target", t / "Job.ps", t / "link", ELOOP},
+                        Case{"no target", t / "Job.ps", t / "missing", ENOENT},
+                        Case{"no source", t / "none.ps", t / "copy", ENOENT},
+                        Case{"a folder as the source", t.path(), t / "copy", EINVAL}}) {
+    Status s = f.copyInto(c.from, c.to);
+    ASSERT_FALSE(s) << c.what;
+    EXPECT_EQ(s.failure().errorNumber, c.error) << c.what << ": " << s.failure().text();
+  }
+  EXPECT_EQ(t.read("victim"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(t / "missing"));
+  EXPECT_EQ(t.read("copy"), bytes);
+}

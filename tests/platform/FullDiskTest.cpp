@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "SamplePdf.h"
 #include "TempDir.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxPdfDocuments.h"
 #include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
@@ -105,4 +107,26 @@ TEST(FullDisk, TheRegistryStoreKeepsItsBytesAndTheChangeFails) {
   });
   EXPECT_TRUE(told);
   EXPECT_EQ(t.read("registry.reg"), old);
+}
+
+// The writes into a file of the caller's own (which it removes on failure):
+// a copy, and a PDF written anew with its title, say that they failed.
+TEST(FullDisk, ACopyAndAPdfWithItsTitleSayThatTheyDidNotFit) {
+  TempDir t;
+  t.write("in.pdf", applicationPdf(""));
+  ASSERT_GT(fs::file_size(t / "in.pdf"), kRoom);
+  using Write = std::function<Status(const std::string&)>;
+  const std::pair<const char*, Write> cases[] = {
+      {"copyInto", [&](const std::string& to) { return LinuxFiles().copyInto(t / "in.pdf", to); }},
+      {"writeWithTitle",
+       [&](const std::string& to) { return LinuxPdfDocuments().writeWithTitle(t / "in.pdf", to, "Brief"); }},
+  };
+  for (const auto& [name, write] : cases) {
+    t.write("out.pdf", "");
+    bool told = inFullDisk([&] {
+      Status s = write(t / "out.pdf");
+      return !s && s.failure().errorNumber == EFBIG;
+    });
+    EXPECT_TRUE(told) << name << ": the failure was not reported";
+  }
 }

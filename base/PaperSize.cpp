@@ -10,7 +10,7 @@ namespace tolvane {
 
 namespace {
 
-// The sizes of /etc/papersize that the generic PPD has, and its names for them.
+// The sizes of /etc/papersize that Tolvane's PPD has, and its names for them.
 const std::vector<std::pair<std::string, std::string>> kPaperSizes = {
     {"a3", "A3"}, {"a4", "A4"}, {"a5", "A5"}, {"letter", "Letter"}, {"legal", "Legal"},
     {"executive", "Executive"}, {"tabloid", "Tabloid"}};

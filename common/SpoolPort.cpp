@@ -61,6 +61,11 @@ Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::funct
     problem_ = job.failure().text();
     return Delivery::WriteFailed;
   }
+  // Before the data, so that the job's sync puts the notes on the disk too.
+  std::string noteProblem;
+  for (const auto& [name, value] : notes_)
+    if (Status tagged = (*job)->tag(name, value); !tagged)
+      noteProblem = "the job goes without its note " + name + ": " + tagged.failure().text();
   if (Status copied = copyJob(in, **job); !copied) {
     problem_ = copied.failure().text();
     return Delivery::WriteFailed;
@@ -73,7 +78,8 @@ Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::funct
         problem_ = placed.failure().text();
         return Delivery::WriteFailed;
       }
-      problem_ = lineProblem;
+      problem_ = lineProblem.empty() || noteProblem.empty() ? lineProblem + noteProblem
+                                                             : lineProblem + "; " + noteProblem;
       return Delivery::Delivered;
     }
     std::int64_t waited = clock_.nowMs() - start;

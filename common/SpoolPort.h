@@ -11,6 +11,8 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/SpoolFolder.h"
@@ -32,8 +34,13 @@ class SpoolPort {
   Delivery deliver(std::istream& in, std::int64_t timeoutMs = -1, std::function<void()> stillWaiting = nullptr,
                    int pollMs = 200, int noticeMs = 10000);
 
+  // A note (PendingJob::tag) that every job delivered from now on carries.
+  // Where the file system keeps no notes the job goes without it, and
+  // problem() says so.
+  void addNote(std::string name, std::string value) { notes_.emplace_back(std::move(name), std::move(value)); }
+
   // Why the last delivery failed; or, after one that was delivered, why it
-  // could not keep its place in line (empty when it did).
+  // could not keep its place in line or its notes (empty when it did).
   const std::string& problem() const { return problem_; }
   // The name the last delivered job got in the folder.
   const std::string& placedAs() const { return placedAs_; }
@@ -45,6 +52,7 @@ class SpoolPort {
   Clock& clock_;
   std::string spoolFileName_;
   std::string problem_, placedAs_;
+  std::vector<std::pair<std::string, std::string>> notes_;
 };
 
 }  // namespace tolvane

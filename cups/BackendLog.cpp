@@ -2,9 +2,24 @@
 
 namespace tolvane {
 
-std::string shownLine(BackendStatus status) {
+namespace {
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
+}
+
+}  // namespace
+
+std::string shownLine(BackendStatus status, const std::vector<std::string>& unapplied) {
   switch (status) {
-    case kBackendOk: return "INFO: The job went to Tolvane";
+    case kBackendOk:
+      if (unapplied.empty()) return "INFO: The job went to Tolvane";
+      return "INFO: The job went to Tolvane; " + listed(unapplied) + (unapplied.size() == 1 ? " is" : " are") +
+             " not applied to a PDF job";
     case kBackendCancel: return "ERROR: Tolvane could not take the job; it was cancelled (CUPS's log tells why)";
     case kBackendRetry: return "ERROR: Tolvane could not take the job yet; it is held and tried again later";
     case kBackendStop: return "ERROR: The Tolvane backend is installed wrongly (CUPS's log tells why)";

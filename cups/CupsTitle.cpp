@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "common/SpoolProtocol.h"
+
 namespace tolvane {
 
 namespace {
@@ -68,13 +70,33 @@ std::string decodeTitle(const std::string& value) {
   return cleaned(unescape(inner));
 }
 
-std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options) {
-  std::string title = decodeTitle(value);
+namespace {
+
+// The title, or instead of a placeholder the document's name as submitted.
+std::string orSuppliedName(const std::string& title, const std::map<std::string, std::string>& options) {
   if (!isPlaceholderTitle(title)) return title;
   auto supplied = options.find("document-name-supplied");
   if (supplied == options.end()) return title;
   std::string name = cleaned(supplied->second);
   return isPlaceholderTitle(name) ? title : name;
+}
+
+}  // namespace
+
+std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options) {
+  return orSuppliedName(decodeTitle(value), options);
+}
+
+std::string chooseJobTitle(const std::string& title, const std::map<std::string, std::string>& options) {
+  return orSuppliedName(cleaned(title), options);
+}
+
+std::string titleNote(const std::string& title) {
+  if (title.size() <= kJobTitleTagLimit) return title;
+  std::size_t end = kJobTitleTagLimit;
+  // A byte 10xxxxxx continues a character: the cut goes before its first byte.
+  while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
+  return title.substr(0, end);
 }
 
 std::string rewriteTitleLine(const std::string& line, const std::map<std::string, std::string>& options) {

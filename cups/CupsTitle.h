@@ -20,6 +20,16 @@ std::string decodeTitle(const std::string& value);
 // where CUPS knows one.
 std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options);
 
+// The title CUPS gave the job (the backend's title argument, the job's name
+// as it was submitted) as valid UTF-8 without control characters, trimmed;
+// instead of a placeholder the document's name as it was submitted, where
+// CUPS knows one. Parentheses and backslashes are the title's own.
+std::string chooseJobTitle(const std::string& title, const std::map<std::string, std::string>& options);
+
+// The title as the job's note (kJobTitleTag in common/SpoolProtocol.h): at
+// most kJobTitleTagLimit bytes, cut before a character that would not fit.
+std::string titleNote(const std::string& title);
+
 // The header line rewritten: "%%Title: " and the chosen title, with the
 // line's own ending; any other line unchanged.
 std::string rewriteTitleLine(const std::string& line, const std::map<std::string, std::string>& options);

@@ -1,6 +1,7 @@
 #include "HandOver.h"
 
 #include "CupsOptions.h"
+#include "CupsTitle.h"
 #include "TitleFilter.h"
 #include "common/PrinterPort.h"
 #include "common/RegistrySpooler.h"
@@ -43,9 +44,13 @@ BackendStatus handOver(Registry& store, const HandOverJob& job, SpoolFolders& fo
   auto folder = folders.open(target->folder);
   if (!folder) return refuse(log, notSetUp, "no spool folder: " + folder.failure().text());
 
-  TitleFilter filter(*job.data->rdbuf(), parseCupsOptions(job.options));
+  auto options = parseCupsOptions(job.options);
+  TitleFilter filter(*job.data->rdbuf(), options);
   std::istream in(&filter);
   SpoolPort spoolPort(**folder, clock, target->fileName);
+  // Every job carries the title CUPS gave it: a PDF job has no title line.
+  if (std::string title = titleNote(chooseJobTitle(job.title, options)); !title.empty())
+    spoolPort.addNote(kJobTitleTag, title);
   Delivery delivery = spoolPort.deliver(in, limits.busyWaitMs, nullptr, limits.pollMs);
   switch (delivery) {
     case Delivery::Delivered:

@@ -1,10 +1,11 @@
 #pragma once
 // The backend's work as the job's user: find that user's Tolvane port in
 // their registry store, and hand the job to it as the print command does,
-// with the title line made readable. Every outcome says one INFO: or ERROR:
-// line, naming no path and no title, and the details in DEBUG: lines. The
-// backend keeps them all for CUPS's log: every user of the queue sees only
-// a line chosen by the exit status (BackendLog.h).
+// with the title line made readable (a PDF as it came) and the title CUPS
+// gave the job as its note. Every outcome says one INFO: or ERROR: line,
+// naming no path and no title, and the details in DEBUG: lines. The backend
+// keeps them all for CUPS's log: every user of the queue sees only a line
+// chosen by the exit status (BackendLog.h).
 #include <istream>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ namespace tolvane {
 
 struct HandOverJob {
   std::string queue;    // the CUPS queue ($PRINTER): the user's printer of that name wins
+  std::string title;    // argv[3]
   std::string options;  // argv[5]
   std::istream* data = nullptr;
 };

@@ -14,6 +14,10 @@ void TitleFilter::readHeader() {
       line += traits_type::to_char_type(c);
       if (line.back() == '\n') break;
     }
+    if (lines == 0 && line.compare(0, 5, "%PDF-") == 0) {
+      pending_ = std::move(line);
+      break;
+    }
     bool last = line.empty() || line.back() != '\n' || (lines > 0 && line.compare(0, 2, "%%") != 0) ||
                 line.compare(0, 14, "%%EndComments") == 0;
     if (!titleDone && line.compare(0, 8, "%%Title:") == 0 && line.back() == '\n') {

@@ -2,7 +2,8 @@
 // A job read through this buffer has its %%Title: header line rewritten
 // (rewriteTitleLine) and every other byte as it came. Only the header
 // comments are looked at: up to %%EndComments, the first line that is no
-// comment, or a bound in lines and bytes.
+// comment, or a bound in lines and bytes. A PDF job (its data starts with
+// "%PDF-") comes through byte for byte as the application sent it.
 #include <map>
 #include <streambuf>
 #include <string>

@@ -9,7 +9,8 @@
 // whole hand-over within kHardLimitMs; past either the child is ended and
 // the job cancelled, so that one user's home holds nobody else's job for
 // longer. Every user of the queue sees one line per job, chosen by the exit
-// status alone; the reasons go to CUPS's log. With no arguments it prints
+// status and, for a PDF job, the page options that it goes without
+// (PageOptions.h); the reasons go to CUPS's log. With no arguments it prints
 // its device line for `lpinfo -v`.
 //
 // Exit status: 0 delivered, 5 the job is cancelled (unknown user, root or
@@ -24,7 +25,9 @@
 #include "common/SpoolProtocol.h"
 #include "cups/BackendArguments.h"
 #include "cups/BackendLog.h"
+#include "cups/CupsOptions.h"
 #include "cups/HandOver.h"
+#include "cups/PageOptions.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDiagnostics.h"
 #include "platform/linux/LinuxFiles.h"
@@ -54,7 +57,7 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
   LinuxFiles files;
   LinuxSpoolFolders folders(files, clock, {.owner = account.uid, .opened = homeDone});
   const char* printer = std::getenv("PRINTER");
-  HandOverJob handed{printer && *printer ? printer : "Tolvane", job.options, &data};
+  HandOverJob handed{printer && *printer ? printer : "Tolvane", job.title, job.options, &data};
   return handOver(store, handed, folders, clock, log);
 }
 
@@ -87,9 +90,15 @@ BackendStatus outcomeStatus(const ChildOutcome& outcome, Diagnostics& log) {
 }
 
 // Ends the job: the line every user sees, and the status for CUPS.
-int finish(BackendStatus status, Diagnostics& log) {
-  log.say(shownLine(status));
+int finish(BackendStatus status, Diagnostics& log, const std::vector<std::string>& unapplied = {}) {
+  log.say(shownLine(status, unapplied));
   return status;
+}
+
+// The page options that CUPS applied to none of the job's data.
+std::vector<std::string> unappliedOf(const BackendJob& job) {
+  const char* type = std::getenv("FINAL_CONTENT_TYPE");
+  return unappliedPageOptions(sendsPdf(type ? type : ""), job.copies, parseCupsOptions(job.options));
 }
 
 }  // namespace
@@ -130,5 +139,5 @@ int main(int argc, char** argv) {
   ChildOutcome outcome = runLimited(
       [&](const std::function<void()>& homeDone) { return asUser(*account, job, data, childLog, homeDone); }, clock,
       kHomeLimitMs, kHardLimitMs);
-  return finish(outcomeStatus(outcome, log), log);
+  return finish(outcomeStatus(outcome, log), log, unappliedOf(job));
 }

@@ -13,8 +13,7 @@ namespace tolvane {
 namespace {
 
 constexpr int kConnectMs = 10000;         // the scheduler answers a local connection at once
-constexpr double kAnswerSeconds = 30.0;   // bound on every answer, the PPD's included
-constexpr std::size_t kMaxPpdBytes = 4 << 20;
+constexpr double kAnswerSeconds = 30.0;   // bound on every answer
 
 struct HttpCloser {
   void operator()(http_t* h) const { httpClose(h); }
@@ -71,14 +70,6 @@ class PpdFile {
   int fd() const { return fd_; }
   bool rewind() const { return ::lseek(fd_, 0, SEEK_SET) == 0; }
 
-  std::string read() const {
-    std::string bytes;
-    char buffer[65536];
-    if (!rewind()) return bytes;
-    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0 && bytes.size() < kMaxPpdBytes;)
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    return bytes;
-  }
   bool replace(const std::string& bytes) const {
     if (!rewind() || ::ftruncate(fd_, 0) != 0) return false;
     for (std::size_t done = 0; done < bytes.size();) {
@@ -93,16 +84,10 @@ class PpdFile {
   int fd_ = -1;
 };
 
-// The generic PostScript PPD from the scheduler, with the machine's page size.
-Status fetchPpd(http_t* http, const PpdFile& ppd, const std::string& pageSize) {
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PPD);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "ppd-name", nullptr, kGenericPpdName.c_str());
-  Answer answer(cupsDoIORequest(http, request, "/", -1, ppd.fd()));
-  if (!answer || ippGetStatusCode(answer.get()) >= IPP_STATUS_ERROR_BAD_REQUEST)
-    return ippFailure("fetch the PostScript PPD " + kGenericPpdName);
-  std::string text = ppd.read();
-  if (text.rfind("*PPD-Adobe", 0) != 0) return failure("read the PostScript PPD", kGenericPpdName, EIO);
-  if (!ppd.replace(withDefaultPageSize(text, pageSize))) return failure("write the PPD", kGenericPpdName, errno);
+// Tolvane's PPD with the machine's page size.
+Status writePpd(const PpdFile& ppd, const std::string& pageSize) {
+  if (!ppd.replace(withDefaultPageSize(std::string(tolvanePpd()), pageSize)))
+    return failure("write the PPD", "Tolvane.ppd", errno);
   return {};
 }
 
@@ -199,7 +184,7 @@ Status CupsSpooler::addQueue(const NewPrinter& p) {
   if (!http) return failure("connect to the CUPS scheduler", serverName(), ENOENT);
   PpdFile ppd;
   if (ppd.fd() < 0) return failure("create a temporary file for the PPD", p.printerName, errno);
-  if (Status fetched = fetchPpd(http.get(), ppd, pageSizeOfMachine(papersizeFile_)); !fetched) return fetched;
+  if (Status written = writePpd(ppd, pageSizeOfMachine(papersizeFile_)); !written) return written;
   NewQueue queue{p.printerName, p.comment, cupsUser()};
   ipp_status_t status = modifyQueue(http.get(), createQueueAttributes(queue), &ppd);
   if (!errnoForIppStatus(status)) {

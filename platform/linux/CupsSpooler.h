@@ -24,7 +24,7 @@ class CupsSpooler : public Spooler {
   Result<std::vector<PrinterEntry>> printers() override;
   Status addPort(const std::string& portName, const std::string& monitorName) override;
   Status addPortByDialog(const std::string& monitorName) override;
-  // Makes the queue with the generic PostScript PPD, whatever driver is
+  // Makes the queue with Tolvane's PPD, whatever driver is
   // named, and then records the printer in the user's store. Fails with
   // EACCES where the user may not add printers, ENOENT where no scheduler
   // answers or the port is not in the user's store, EINVAL for a name CUPS

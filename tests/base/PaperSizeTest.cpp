@@ -1,4 +1,4 @@
-// The machine's paper size as CUPS's generic PPD names it: every size of
+// The machine's paper size as Tolvane's PPD names it: every size of
 // /etc/papersize that the PPD has, and A4 for the rest.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(PaperSize, PageSizeFromPapersize) {
                {"Executive\n", "Executive"},
                {"tabloid", "Tabloid"},
                {"", "A4"},
-               {"b5\n", "A4"},  // ISO B5 is not the PPD's JIS B5
+               {"b5\n", "A4"},  // the PPD has no B5
                {"\n# only a comment\n", "A4"},
                {"letterhead\n", "A4"},
                {"a4 letter\n", "A4"},

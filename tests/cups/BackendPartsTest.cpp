@@ -1,5 +1,7 @@
 // The backend's pure parts: its command line, the job options, the titles
-// CUPS writes and the title line rewritten in a job, its exit statuses.
+// CUPS writes and the title line rewritten in a job (a PDF left as it is),
+// the job's title as its note, the page options a PDF job goes without, its
+// exit statuses.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +11,9 @@
 #include "cups/BackendLog.h"
 #include "cups/BackendStatus.h"
 #include "cups/CupsOptions.h"
+#include "common/SpoolProtocol.h"
 #include "cups/CupsTitle.h"
+#include "cups/PageOptions.h"
 #include "cups/TitleFilter.h"
 #include "platform/fake/CapturedDiagnostics.h"
 
@@ -110,6 +114,45 @@ TEST(CupsTitle, RewritesOnlyTheTitleLineAndKeepsItsEnding) {
   EXPECT_EQ(rewriteTitleLine("%%Title:((stdin))\n", {{"document-name-supplied", "n"}}), "%%Title: n\n");
 }
 
+// The title argument is the job's name as submitted: nothing in it is
+// PostScript string syntax.
+TEST(CupsTitle, TheJobTitleIsTakenAsItIs) {
+  std::map<std::string, std::string> named{{"document-name-supplied", "Bericht 2024.odt"}};
+  struct Case {
+    std::string title;
+    std::map<std::string, std::string> options;
+    std::string chosen;
+  };
+  const std::vector<Case> cases = {
+      {"(Entwurf) Q3", named, "(Entwurf) Q3"},
+      {"Budget (draft \\ 50%", {}, "Budget (draft \\ 50%"},
+      {" Gr\u00fc\u00dfe\tQ3\n", {}, "Gr\u00fc\u00dfe Q3"},
+      {"bad \xff byte", {}, "bad \ufffd byte"},
+      {"(stdin)", named, "Bericht 2024.odt"},
+      {"Untitled", named, "Bericht 2024.odt"},
+      {"", named, "Bericht 2024.odt"},
+      {"(stdin)", {}, "(stdin)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chooseJobTitle(c.title, c.options), c.chosen) << c.title;
+}
+
+TEST(CupsTitle, TheNoteIsCutOnACharacterBoundary) {
+  const std::string fits(kJobTitleTagLimit, 'x');
+  EXPECT_EQ(titleNote(fits), fits);
+  EXPECT_EQ(titleNote(fits + "y"), fits);
+  // Two-, three- and four-byte characters across the limit.
+  for (const std::string character : {"\u00e4", "\u20ac", "\U0001F600"}) {
+    const std::string before(kJobTitleTagLimit - 1, 'x');
+    EXPECT_EQ(titleNote(before + character + "z"), before) << character.size() << " bytes";
+    std::string many;
+    while (many.size() <= kJobTitleTagLimit) many += character;
+    std::string note = titleNote(many);
+    EXPECT_EQ(note.size(), kJobTitleTagLimit / character.size() * character.size()) << character.size() << " bytes";
+    EXPECT_EQ(many.compare(0, note.size(), note), 0);
+  }
+  EXPECT_EQ(titleNote(""), "");
+}
+
 std::string filtered(const std::string& job, std::map<std::string, std::string> options = {}) {
   std::istringstream in(job);
   TitleFilter filter(*in.rdbuf(), std::move(options));
@@ -134,6 +177,15 @@ TEST(TitleFilter, LeavesJobsWithoutHeaderTitleAlone) {
                           std::string("%!PS-Adobe-3.0"), std::string(binary, sizeof binary - 1),
                           std::string("%!PS-Adobe-3.0\n%%Title: (no newline)")})
     EXPECT_EQ(filtered(job), job);
+}
+
+// A PDF job goes to the user as the application sent it, even where a line
+// of it looks like a title line.
+TEST(TitleFilter, PassesAPdfByteForByte) {
+  std::string body(200000, '\0');
+  for (std::string job : {std::string("%PDF-1.7\n%%Title: ((stdin))\n%%EndComments\n") + body + "%%EOF\n",
+                          std::string("%PDF-1.4\r%%Title: (x)\r%\xe2\xe3\xcf\xd3\r"), std::string("%PDF-")})
+    EXPECT_EQ(filtered(job, {{"document-name-supplied", "a.pdf"}}), job) << job.substr(0, 20);
 }
 
 TEST(TitleFilter, UsesTheSuppliedNameForAPipe) {
@@ -164,6 +216,43 @@ TEST(BackendLog, OneShownLinePerStatus) {
   }
   EXPECT_EQ(lines.size(), 4u);
   EXPECT_EQ(shownLine(kBackendOk).rfind("INFO: ", 0), 0u);
+}
+
+// A PDF job comes to the backend whole: the page options that CUPS's
+// filters apply to PostScript stay undone, and the line users see says which.
+TEST(PageOptions, APdfJobNamesThePageOptionsItGoesWithout) {
+  using Options = std::map<std::string, std::string>;
+  struct Case {
+    bool pdf;
+    std::string copies;
+    Options options;
+    std::vector<std::string> unapplied;
+  };
+  const Options plain{{"number-up", "1"}, {"finishings", "3"}};
+  const Options all{{"number-up", "4"}, {"page-ranges", "2-3,5"}, {"job-uuid", "x"}};
+  const std::vector<Case> cases = {
+      {true, "1", plain, {}},
+      {true, "1", {}, {}},
+      {true, "1", {{"page-ranges", "2"}}, {"page-ranges"}},
+      {true, "1", {{"number-up", "2"}}, {"number-up"}},
+      {true, "2", plain, {"copies"}},
+      {true, "3", all, {"page-ranges", "number-up", "copies"}},
+      {true, "x", {{"page-ranges", ""}}, {}},
+      {false, "3", all, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(unappliedPageOptions(c.pdf, c.copies, c.options), c.unapplied)
+        << c.pdf << " " << c.copies << " " << ::testing::PrintToString(c.options);
+  EXPECT_TRUE(sendsPdf("application/pdf"));
+  for (const char* type : {"application/postscript", "application/vnd.cups-pdf", ""}) EXPECT_FALSE(sendsPdf(type));
+
+  EXPECT_EQ(shownLine(kBackendOk, {"page-ranges", "number-up"}),
+            "INFO: The job went to Tolvane; page-ranges and number-up are not applied to a PDF job");
+  EXPECT_EQ(shownLine(kBackendOk, {"page-ranges", "number-up", "copies"}),
+            "INFO: The job went to Tolvane; page-ranges, number-up and copies are not applied to a PDF job");
+  EXPECT_EQ(shownLine(kBackendOk, {"copies"}), "INFO: The job went to Tolvane; copies is not applied to a PDF job");
+  for (BackendStatus failed : {kBackendStop, kBackendCancel, kBackendRetry})
+    EXPECT_EQ(shownLine(failed, {"copies"}), shownLine(failed)) << "a job that was not delivered says nothing of it";
 }
 
 // What the work as the job's user says goes to CUPS's log only.

@@ -1,7 +1,8 @@
 // The printer "Tolvane" in a cupsd of the test's own, as users print to it
-// with lp (root only): jobs become PDFs on the job's user's desktop, a job
-// for another user is refused, a planted link leads nowhere, and a user
-// whose assistant does not run holds only their own job.
+// with lp (root only): jobs become PDFs on the job's user's desktop, each
+// kind of job reaches the spool folder as the queue's PPD has CUPS make it,
+// a job for another user is refused, a planted link leads nowhere, and a
+// user whose assistant does not run holds only their own job.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,10 @@
 #include <thread>
 
 #include "CupsSuite.h"
+#include "common/SpoolProtocol.h"
+#include "cups/BackendLog.h"
 #include "e2e/PostScript.h"
+#include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -30,13 +34,13 @@ TEST_F(CupsEndToEnd, ATextFileBecomesAPdfNamedAfterIt) {
   ASSERT_TRUE(fs::exists(pdf)) << cups().errorLog().substr(0, 20000);
   EXPECT_EQ(pdfPages(pdf), 1);
   std::string text = toolOutput({"pdftotext", pdf, "-"});
-  // The fonts on the way through CUPS carry no text map: the two lines of
-  // words show, not their letters.
+  // texttopdf's fonts carry no text map: the two lines show, not their
+  // letters nor the blanks between their words.
   int lines = 0;
   for (std::size_t at = 0, next; at < text.size(); at = next + 1) {
     next = text.find('\n', at);
     if (next == std::string::npos) next = text.size();
-    lines += text.substr(at, next - at).find(' ') != std::string::npos;
+    lines += text.find_first_not_of(" \f", at) < next;
   }
   EXPECT_EQ(lines, 2) << text;
   struct stat st {};
@@ -55,8 +59,64 @@ TEST_F(CupsEndToEnd, APdfKeepsItsPages) {
   std::string err;
   ASSERT_FALSE(lp(printing(), {printing().home("Quartal (Entwurf).pdf")}, &err).empty()) << err;
   std::string pdf = waitForPdf(printing(), "Quartal (Entwurf).pdf");
-  ASSERT_TRUE(fs::exists(pdf)) << fs::exists(printing().home("Desktop"));
+  ASSERT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(desktopPdfs(printing()));
   EXPECT_EQ(pdfPages(pdf), 3);
+}
+
+// The idle user's assistant takes nothing, so each job stays in the spool
+// folder as the backend wrote it: a PDF byte for byte as the application
+// sent it, without the page options that pstops would apply, and the line
+// users see says so; a text as PDF (texttopdf); a PostScript job through
+// pstops, which applies them, with its title line made readable. Every job
+// carries the title CUPS gave it as its note.
+TEST_F(CupsEndToEnd, EachKindOfJobReachesTheSpoolFolderAsThePpdHasItMade) {
+  const std::string pdfName = "Bilanz (Entwurf) \u00fc.pdf";
+  idle().give("bilanz.ps", postScript({"Seite eins", "Seite zwei", "Seite drei"}, "(bilanz)"));
+  ASSERT_EQ(idle().run({"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+                        "-sOutputFile=" + idle().home(pdfName), idle().home("bilanz.ps")})
+                .exitStatus,
+            0);
+  idle().give("notiz.txt", "Erste Zeile\n");
+  idle().give("brief.ps", postScript({"Seite eins", "Seite zwei"}, "(Brief \\(Entwurf\\) Gr\\303\\274\\303\\237e)"));
+  struct Case {
+    std::string file;
+    std::vector<std::string> options;
+    std::string starts, note, shown;
+  };
+  const std::vector<Case> cases = {
+      {pdfName, {"-n", "2", "-o", "page-ranges=2-3", "-o", "number-up=2"}, "%PDF-", pdfName,
+       tolvane::shownLine(tolvane::kBackendOk, {"page-ranges", "number-up", "copies"})},
+      {"notiz.txt", {}, "%PDF-", "notiz.txt", tolvane::shownLine(tolvane::kBackendOk)},
+      {"brief.ps", {"-n", "2", "-o", "number-up=2"}, "%!PS-Adobe-3.0\n%%Title: Brief (Entwurf) Gr\u00fc\u00dfe\n",
+       "brief.ps", tolvane::shownLine(tolvane::kBackendOk)},
+  };
+  const std::string spoolFile = spoolFolder(idle()) + "/Tolvane.ps";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(idle().home(c.file));
+    std::string err;
+    std::string job = lp(idle(), args, &err);
+    ASSERT_FALSE(job.empty()) << err;
+    ASSERT_TRUE(eventually([&] { return cups().jobCompleted(job) || cups().backendStatus(job) != -1; }, 30));
+    ASSERT_TRUE(cups().jobCompleted(job)) << c.file << ": status " << cups().backendStatus(job);
+    std::string arrived = fileText(spoolFile);
+    EXPECT_EQ(arrived.rfind(c.starts, 0), 0u) << c.file << ": " << arrived.substr(0, 200);
+    EXPECT_EQ(tolvane::LinuxFiles().tag(spoolFile, tolvane::kJobTitleTag), c.note) << c.file;
+    if (c.starts == "%PDF-" && c.file == pdfName) {
+      EXPECT_EQ(arrived, fileText(idle().home(pdfName))) << "the PDF byte for byte";
+    }
+    if (c.file == "brief.ps") {
+      EXPECT_NE(arrived.find("\n%%Page: (1) 1\n"), std::string::npos) << "pstops put two pages on one";
+      EXPECT_EQ(arrived.find("\n%%Page: (2) 2\n"), std::string::npos) << arrived.substr(0, 2000);
+      EXPECT_NE(arrived.find("/NumCopies"), std::string::npos) << "pstops sets the copies";
+    }
+    // The state message of the printer and the job, which every user sees
+    // while the job is processed (CUPS clears it when the job is completed).
+    const std::string shown = "[Job " + job.substr(job.rfind('-') + 1) + "] Set job-printer-state-message to \"" +
+                              c.shown.substr(c.shown.find(' ') + 1) + "\"";
+    EXPECT_NE(cups().errorLog().find(shown), std::string::npos) << c.file << ": " << shown;
+    fs::remove(spoolFile);
+  }
 }
 
 TEST_F(CupsEndToEnd, AnEnscriptPipeIsNamedByItsOwnTitle) {
@@ -102,8 +162,9 @@ TEST_F(CupsEndToEnd, AJobForAnAbsentAssistantWaitsInItsSpoolFolderAndTheQueueGoe
   std::ifstream in(busy);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier job that nobody takes");
   const std::string waitingJob = spoolFolder(idle()) + "/Tolvane.ps.1";  // after the port's own spelling
-  std::ifstream waiting(waitingJob);
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(waiting), {}).find("%%Title: held.txt"), std::string::npos);
+  // A text reaches the backend as PDF: its title is the job's note.
+  EXPECT_EQ(fileText(waitingJob).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(tolvane::LinuxFiles().tag(waitingJob, tolvane::kJobTitleTag), "held.txt");
 
   printing().give("after.txt", "danach\n");
   ASSERT_FALSE(lp(printing(), {printing().home("after.txt")}, &err).empty()) << err;

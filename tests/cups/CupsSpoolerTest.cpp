@@ -103,7 +103,8 @@ TEST_F(CupsSpoolerAsRoot, AddPrinterMakesTheQueueAndRecordsItsPort) {
   std::string ppd(std::istreambuf_iterator<char>(ppdFile), {});
   EXPECT_NE(ppd.find("\n*DefaultPageSize: A4\n"), std::string::npos);
   EXPECT_NE(ppd.find("\n*DefaultPageRegion: A4\n"), std::string::npos);
-  EXPECT_NE(ppd.find("*NickName: \"Generic PostScript Printer"), std::string::npos) << ppd.substr(0, 400);
+  EXPECT_NE(ppd.find("*NickName: \"Tolvane PDF\""), std::string::npos) << ppd.substr(0, 400);
+  EXPECT_NE(ppd.find("\n*cupsFilter2: \"application/pdf application/pdf "), std::string::npos) << "PDF passes whole";
   std::string device = scheduler.command({"lpstat", "-v", "Tolvane"});
   EXPECT_NE(device.find("tolvane:/"), std::string::npos) << device;
 
@@ -119,7 +120,7 @@ TEST_F(CupsSpoolerAsRoot, AddPrinterMakesTheQueueAndRecordsItsPort) {
   ASSERT_EQ(queues->size(), 1u);
   EXPECT_EQ((*queues)[0].name, "Tolvane");
   EXPECT_EQ((*queues)[0].port, "tolvane:/");
-  EXPECT_NE((*queues)[0].driver.find("PostScript"), std::string::npos) << (*queues)[0].driver;
+  EXPECT_EQ((*queues)[0].driver, "Tolvane PDF") << "the make and model of Tolvane's PPD";
   EXPECT_EQ((*queues)[0].comment, "PDF Datei erstellen");
   EXPECT_TRUE(PrinterExists(s.cups, [](int) { FAIL() << "the listing works"; }));
   EXPECT_TRUE(PortExists(s.cups)) << "the port comes from the user's store";

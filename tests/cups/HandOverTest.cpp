@@ -1,8 +1,10 @@
 // The hand-over as the job's user: the port found in the user's store, the
-// job written into the spool folder with its title made readable, and each
-// outcome's status and line, on the virtual clock.
+// job written into the spool folder with its title made readable (a PDF as
+// it came) and its title as its note, and each outcome's status and line,
+// on the virtual clock.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,11 +12,13 @@
 
 #include "TempDir.h"
 #include "common/RegistrySpooler.h"
+#include "common/SpoolProtocol.h"
 #include "cups/HandOver.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/FakeSpoolFolders.h"
 #include "platform/fake/MemoryRegistry.h"
 #include "platform/fake/VirtualClock.h"
+#include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxSpoolFolder.h"
 
 using namespace tolvane;
@@ -33,6 +37,65 @@ class WaitingClock : public VirtualClock {
 };
 
 const std::string kJob = "%!PS-Adobe-3.0\n%%Title: ((stdin))\n%%EndComments\nshowpage\n";
+// A PDF whose second line looks like a title line: the job keeps it.
+const std::string kPdf = "%PDF-1.7\n%%Title: (not a header)\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<</Title (Bilanz)>>\nendobj\n"
+                         "trailer\n<</Root 1 0 R>>\n%%EOF\n";
+
+// The spool folders opened as the backend opens them, writing each job
+// under a hidden name where unnamedFiles is false (as on a file system
+// without O_TMPFILE), and, where notes is false, on a file system that
+// keeps no notes.
+class SpoolFoldersAs : public SpoolFolders {
+ public:
+  SpoolFoldersAs(Clock& clock, bool unnamedFiles, bool notes)
+      : clock_(clock), unnamedFiles_(unnamedFiles), notes_(notes) {}
+  Result<std::unique_ptr<SpoolFolder>> open(const std::string& path) override {
+    auto folder = LinuxSpoolFolder::open(path, clock_, unnamedFiles_);
+    if (!folder) return folder.failure();
+    if (notes_) return std::unique_ptr<SpoolFolder>(std::move(*folder));
+    return std::unique_ptr<SpoolFolder>(new NoNotes(std::move(*folder)));
+  }
+
+ private:
+  class NoNotesJob : public PendingJob {
+   public:
+    explicit NoNotesJob(std::unique_ptr<PendingJob> job) : job_(std::move(job)) {}
+    Status write(std::string_view bytes) override { return job_->write(bytes); }
+    Status complete() override { return job_->complete(); }
+    Status tag(const std::string&, const std::string&) override { return failure("tag", "the job", EOPNOTSUPP); }
+    Status place(const std::string& name) override { return job_->place(name); }
+
+   private:
+    std::unique_ptr<PendingJob> job_;
+  };
+  class NoNotes : public SpoolFolder {
+   public:
+    explicit NoNotes(std::unique_ptr<SpoolFolder> folder) : folder_(std::move(folder)) {}
+    const std::string& path() const override { return folder_->path(); }
+    Result<std::unique_ptr<QueueTicket>> takeTicket() override { return folder_->takeTicket(); }
+    Result<std::vector<std::string>> names() const override { return folder_->names(); }
+    Result<std::unique_ptr<PendingJob>> newJob() override {
+      auto job = folder_->newJob();
+      if (!job) return job.failure();
+      return std::unique_ptr<PendingJob>(new NoNotesJob(std::move(*job)));
+    }
+
+   private:
+    std::unique_ptr<SpoolFolder> folder_;
+  };
+  Clock& clock_;
+  bool unnamedFiles_, notes_;
+};
+
+// Whether the folder's file system keeps the notes of users (extended
+// attributes in the "user." namespace).
+bool keepsUserNotes(const TempDir& dir) {
+  std::string probe = dir / "probe";
+  dir.write("probe", "");
+  bool kept = ::setxattr(probe.c_str(), "user.tolvane.probe", "1", 1, 0) == 0;
+  fs::remove(probe);
+  return kept;
+}
 
 class HandOverTest : public ::testing::Test {
  protected:
@@ -47,9 +110,11 @@ class HandOverTest : public ::testing::Test {
     p.driverName = "Apple LaserWriter";
     ASSERT_TRUE(RegistrySpooler(store).addPrinter(p));
   }
-  int run(const std::string& queue = "Tolvane", const std::string& job = kJob) {
+  int run(const std::string& queue = "Tolvane", const std::string& job = kJob, const std::string& title = "(stdin)",
+          SpoolFolders* through = nullptr) {
     std::istringstream data(job);
-    return handOver(store, {queue, "document-name-supplied=notes.txt job-uuid=x", &data}, folders, clock, log);
+    return handOver(store, {queue, title, "document-name-supplied=notes.txt job-uuid=x", &data},
+                    through ? *through : folders, clock, log);
   }
   // The lines every user of the queue sees.
   std::vector<std::string> shown() const {
@@ -80,6 +145,55 @@ TEST_F(HandOverTest, PrinterNamedAsTheQueueGetsTheJobWithItsTitle) {
   EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "%!PS-Adobe-3.0\n%%Title: notes.txt\n%%EndComments\nshowpage\n");
   EXPECT_EQ(clock.totalSlept(), 0) << "a free spool file takes the job at once";
   expectOneShownLine("INFO: ");
+}
+
+// A PDF comes through byte for byte; every job carries the title that CUPS
+// gave it as its note, whether the job was written unnamed or under a
+// hidden name.
+TEST_F(HandOverTest, APdfArrivesAsItCameAndEveryJobCarriesItsTitle) {
+  if (!keepsUserNotes(dir)) GTEST_SKIP() << "the test folder's file system keeps no user notes (extended attributes)";
+  addPort(port());
+  struct Case {
+    std::string job, title, note;
+  };
+  const std::vector<Case> cases = {
+      {kPdf, "Quartal (Entwurf) \\ 50%.pdf", "Quartal (Entwurf) \\ 50%.pdf"},
+      {kPdf, "(stdin)", "notes.txt"},
+      {kJob, "Gr\u00fc\u00dfe\tQ3", "Gr\u00fc\u00dfe Q3"},
+  };
+  LinuxFiles files;
+  for (bool unnamed : {true, false}) {
+    SpoolFoldersAs through(clock, unnamed, true);
+    for (const Case& c : cases) {
+      ASSERT_EQ(run("Tolvane", c.job, c.title, &through), 0) << ::testing::PrintToString(log.said());
+      std::string file = port();
+      EXPECT_EQ(files.tag(file, kJobTitleTag), c.note) << c.title << (unnamed ? "" : ", under a hidden name");
+      if (c.job == kPdf) {
+        EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), kPdf);
+      }
+      fs::remove(file);
+    }
+  }
+  // A title longer than a note holds is cut before a character that would not fit.
+  std::string title(kJobTitleTagLimit - 1, 'x');
+  ASSERT_EQ(run("Tolvane", kPdf, title + "\u00e4"), 0);
+  EXPECT_EQ(files.tag(port(), kJobTitleTag), title);
+  EXPECT_FALSE(log.saidSomething(kJobTitleTag)) << ::testing::PrintToString(log.said());
+}
+
+// Where the file system keeps no notes the job goes without one: one line
+// in the log, and the job is delivered all the same.
+TEST_F(HandOverTest, AJobWithoutItsNoteIsDeliveredAllTheSame) {
+  addPort(port());
+  SpoolFoldersAs through(clock, true, false);
+  EXPECT_EQ(run("Tolvane", kPdf, "Bilanz.pdf", &through), 0);
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), kPdf);
+  expectOneShownLine("INFO: ");
+  std::string told;
+  for (const auto& line : log.said())
+    if (line.find(kJobTitleTag) != std::string::npos) told = line;
+  EXPECT_EQ(told.rfind("DEBUG: ", 0), 0u) << ::testing::PrintToString(log.said());
+  EXPECT_NE(told.find(::strerror(EOPNOTSUPP)), std::string::npos) << told;
 }
 
 TEST_F(HandOverTest, WithoutSuchPrinterTheMarkedPortServes) {

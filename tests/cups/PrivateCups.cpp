@@ -23,6 +23,8 @@ namespace {
 const std::string kSystemServerBin = "/usr/lib/cups";
 
 std::string shippedPolicy() { return fileText(std::string(TOLVANE_SOURCE_DIR) + "/cups/tolvane-policy.conf"); }
+// The PPD that the administrator's lpadmin takes.
+const std::string kShippedPpd = std::string(TOLVANE_SOURCE_DIR) + "/cups/Tolvane.ppd";
 
 // Debian's default policy, as /etc/cups/cupsd.conf has it: creating a job
 // needs no authentication, and the operations on a job believe the name the
@@ -117,12 +119,7 @@ std::string privateCupsCommand(const std::string& root, const std::vector<std::s
 }
 
 std::string addTolvaneQueue(const std::string& root, bool tolvanePolicy) {
-  std::string ppd = root + "/generic.ppd";
-  ProgramResult generic = runProgram({kSystemServerBin + "/daemon/cups-driverd", "cat", "drv:///sample.drv/generic.ppd"},
-                                     privateCupsClient(root), 30);
-  if (generic.exitStatus != 0 || generic.out.empty()) return "no generic PPD: " + generic.err;
-  std::ofstream(ppd) << generic.out;
-  std::vector<std::string> lpadmin = {"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", ppd, "-o",
+  std::vector<std::string> lpadmin = {"lpadmin", "-p", "Tolvane", "-E", "-v", "tolvane:/", "-P", kShippedPpd, "-o",
                                       "PageSize=" + pageSizeOfMachine(), "-o", "printer-error-policy=abort-job", "-o",
                                       "printer-is-shared=false"};
   if (tolvanePolicy) lpadmin.insert(lpadmin.end(), {"-o", "printer-op-policy=tolvane"});
@@ -173,7 +170,7 @@ bool PrivateCups::start() {
 
 std::string PrivateCups::addStoppedQueue(const std::string& name) {
   int status = -1;
-  std::string out = command({"lpadmin", "-p", name, "-E", "-v", "tolvane:/", "-P", root_ / "generic.ppd", "-o",
+  std::string out = command({"lpadmin", "-p", name, "-E", "-v", "tolvane:/", "-P", kShippedPpd, "-o",
                              "printer-is-shared=false", "-o", "printer-op-policy=default"},
                             &status);
   if (status == 0) out = command({"cupsdisable", name}, &status);

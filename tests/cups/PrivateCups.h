@@ -3,8 +3,8 @@
 // state in a folder of its own, our built backend in its backend folder,
 // the system's filters linked, a private socket, Debian's default policy
 // (job creation needs no authentication) and, when asked, the shipped
-// policy "tolvane" and the queue "Tolvane" on tolvane:/ with the generic
-// PostScript PPD under that policy. Job files are kept a day, as Debian
+// policy "tolvane" and the queue "Tolvane" on tolvane:/ with Tolvane's PPD
+// (cups/Tolvane.ppd) under that policy. Job files are kept a day, as Debian
 // keeps them, so that a finished job can be restarted. Stopped and removed
 // with this object, whatever happened.
 #include <sys/types.h>

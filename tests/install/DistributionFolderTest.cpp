@@ -23,8 +23,9 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
   for (const auto& e : fs::directory_iterator(dist)) entries.insert(e.path().filename().string());
   EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "cups", "site",
                                             "tolvane-print", "tolvane-registry", "tolvane-screenshots"}));
-  // The CUPS policy block that Drucker.txt tells the administrator to add.
+  // The CUPS policy block and the PPD that Drucker.txt tells the administrator to use.
   EXPECT_TRUE(fs::is_regular_file(dist + "cups/tolvane-policy.conf"));
+  EXPECT_EQ(fileText(dist + "cups/Tolvane.ppd"), fileText(std::string(TOLVANE_SOURCE_DIR) + "/cups/Tolvane.ppd"));
   for (const char* program :
        {"Setup", "Tolvane", "TolvaneA", "tolvane-print", "tolvane-registry", "tolvane-screenshots"}) {
     EXPECT_TRUE(fs::is_regular_file(dist + program)) << program;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 
+#include "base/PaperSize.h"
 #include "platform/linux/support/CupsQueue.h"
 
 using namespace tolvane;
@@ -22,6 +25,24 @@ TEST(CupsQueue, DefaultPageSizeRewritesTheFourDefaultsOnly) {
             "*DefaultPageRegion: A4\r\n*DefaultImageableArea: A4\n*DefaultPaperDimension: A4\n"
             "*DefaultInputSlot: Default\n*% *DefaultPageSize: Letter");
   EXPECT_EQ(withDefaultPageSize("*DefaultPageSize: Letter", "A4"), "*DefaultPageSize: A4") << "a last line without end";
+}
+
+// The PPD built in is the file that the administrator's lpadmin takes, and
+// it has every page size that the machine may name, for each keyword whose
+// default follows it.
+TEST(CupsQueue, TolvanesPpdIsTheShippedFileWithEveryPageSizeOfTheMachine) {
+  std::ifstream in(std::string(TOLVANE_SOURCE_DIR) + "/cups/Tolvane.ppd", std::ios::binary);
+  std::stringstream shipped;
+  shipped << in.rdbuf();
+  ASSERT_EQ(std::string(tolvanePpd()), shipped.str());
+  for (const char* paper : {"a3", "a4", "a5", "letter", "legal", "executive", "tabloid"}) {
+    const std::string size = pageSizeFromPapersize(paper);
+    const std::string ppd = withDefaultPageSize(std::string(tolvanePpd()), size);
+    for (const std::string keyword : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"}) {
+      EXPECT_NE(ppd.find("\n*" + keyword + " " + size + "/"), std::string::npos) << keyword << " " << size;
+      EXPECT_NE(ppd.find("\n*Default" + keyword + ": " + size + "\n"), std::string::npos) << keyword << " " << size;
+    }
+  }
 }
 
 TEST(CupsQueue, CreateRequestMakesAStoppedUnsharedQueueOnTheTolvaneDevice) {

@@ -25,7 +25,7 @@ TEST(SpoolerChoice, ManualStepsNameTheCupsCommands) {
   text << in.rdbuf();
   for (const char* part : {"TOLVANE_SPOOLER=cups ./Setup setup", "-DTOLVANE_INSTALL_CUPS_BACKEND=ON",
                            "-m 0700 cups/tolvane", "/usr/lib/cups/backend/tolvane", "cups/tolvane-policy.conf",
-                           "lpadmin -p Tolvane -E -v tolvane:/", "-m drv:///sample.drv/generic.ppd", "-o PageSize=A4",
+                           "lpadmin -p Tolvane -E -v tolvane:/", "-P cups/Tolvane.ppd", "-o PageSize=A4",
                            "-o printer-error-policy=abort-job", "-o printer-is-shared=false",
                            "-o printer-op-policy=tolvane"})
     EXPECT_NE(text.str().find(part), std::string::npos) << part;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "TolvanePpd.h"
 
 namespace tolvane {
 
@@ -56,6 +57,8 @@ bool isCupsQueueName(const std::string& name) {
     if (c <= ' ' || c == 127 || c == '/' || c == '\\' || c == '#' || c == '\'' || c == '"') return false;
   return true;
 }
+
+std::string_view tolvanePpd() { return kTolvanePpdText; }
 
 std::string withDefaultPageSize(const std::string& ppd, const std::string& pageSize) {
   std::string out;

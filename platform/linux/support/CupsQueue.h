@@ -1,10 +1,11 @@
 #pragma once
 // What the CUPS form of the spooler hands to the scheduler and what it makes
 // of the answers, kept apart from libcups so that tests can read it: the
-// attributes of the request that creates a queue, as a plain list, the
-// generic PostScript PPD with a page size as its default (the machine's:
-// MachinePaperSize.h), and the error numbers the scheduler's answers mean.
+// attributes of the request that creates a queue, as a plain list, Tolvane's
+// PPD with a page size as its default (the machine's: MachinePaperSize.h),
+// and the error numbers the scheduler's answers mean.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -12,8 +13,6 @@ namespace tolvane {
 // Every queue Setup makes prints through the Tolvane backend, which hands
 // the job to its user's own port.
 inline const std::string kCupsDeviceUri = "tolvane:/";
-// CUPS's generic PostScript printer: a PostScript job comes to the backend.
-inline const std::string kGenericPpdName = "drv:///sample.drv/generic.ppd";
 // The operation policy that makes the scheduler check who creates a job.
 inline const std::string kCupsOpPolicy = "tolvane";
 
@@ -53,6 +52,12 @@ std::string queueUri(const std::string& name);
 // Whether CUPS takes this as a queue name: 1 to 127 printable characters,
 // none of them a blank, "/", "\\", "#", "'" or "\"".
 bool isCupsQueueName(const std::string& name);
+
+// Tolvane's PPD, cups/Tolvane.ppd as it was at build time: a PostScript
+// printer to which CUPS sends a PDF job whole, as the application sent it,
+// a PostScript job through pstops, and other jobs as its filters make them
+// (text as PDF, images as PostScript).
+std::string_view tolvanePpd();
 
 // The PPD with the page size as the default of PageSize, PageRegion,
 // ImageableArea and PaperDimension; nothing else changes.

@@ -27,7 +27,11 @@ std::string pdfJobTitle(const Files& files, const PdfDocuments& pdf, const std::
   // name through the title rule.
   auto noted = files.tag(path, kJobTitleTag);
   std::string title = noted ? trimmed(utf8OrWindows1252(noted->substr(0, kJobTitleTagLimit))) : "";
-  return isPlaceholderTitle(title) ? "" : title;
+  // A placeholder still says where the job came from ("(stdin)": a pipe),
+  // and names it as it names a PostScript job: without its parentheses.
+  if (isPlaceholderTitle(title) && title.size() >= 2 && title.front() == '(' && title.back() == ')')
+    return title.substr(1, title.size() - 2);
+  return title;
 }
 
 std::string documentTitle(const Files& files, const PdfDocuments& pdf, const std::string& path) {

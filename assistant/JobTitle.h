@@ -10,7 +10,8 @@ namespace tolvane {
 
 // The title of a PDF job: the document's own title where it has one that
 // says something, else the title the spooler gave the job (its note,
-// kJobTitleTag); empty when neither does. An office suite names the job
+// kJobTitleTag), even a placeholder such as "(stdin)", which a PostScript
+// job's title line would name "stdin" too; empty when neither has one. An office suite names the job
 // after its file or a temporary name, while its PDF carries the title the
 // author set; a browser's PDF often has none, and its job the page's title.
 std::string pdfJobTitle(const Files& files, const PdfDocuments& pdf, const std::string& path);

@@ -8,18 +8,23 @@
 
 namespace tolvane {
 
-// Written into the converter's file beside the PDF: the same bytes, or,
-// where the PDF names no title, a copy whose properties name its stem, as
-// a PDF made from PostScript without a title does. A PDF that can't be read
-// is still the user's document: its bytes go on unchanged.
+// Written into the converter's file beside the PDF: the same bytes, or a
+// copy with what it lacks: where the PDF names no title, its properties name
+// its stem, as a PDF made from PostScript without a title does; a font whose
+// text could not be read out gets its text map (CUPS makes such PDFs of
+// text files). A PDF that can't be read is still the user's document: its
+// bytes go on unchanged.
 bool Converter::pdfWritten(const std::string& inputPath, const std::string& outputPath) {
-  Result<std::string> title = s_.pdf.title(inputPath);
-  if (!title) {
-    s_.diagnostics.say(title.failure().text() + "; the PDF is delivered as it came");
-  } else if (title->empty()) {
-    Status titled = s_.pdf.writeWithTitle(inputPath, tempPdf_, pdfStem(outputPath));
-    if (titled) return true;
-    s_.diagnostics.say(titled.failure().text() + "; the PDF is delivered as it came, without a title");
+  Result<PdfFacts> facts = s_.pdf.facts(inputPath);
+  if (!facts) {
+    s_.diagnostics.say(facts.failure().text() + "; the PDF is delivered as it came");
+  } else if (facts->title.empty() || facts->fontsWithoutTextMap > 0) {
+    PdfChanges changes;
+    changes.addTextMaps = facts->fontsWithoutTextMap > 0;
+    if (facts->title.empty()) changes.title = pdfStem(outputPath);
+    Status rewritten = s_.pdf.rewrite(inputPath, tempPdf_, changes);
+    if (rewritten) return true;
+    s_.diagnostics.say(rewritten.failure().text() + "; the PDF is delivered as it came");
   }
   Status copied = s_.files.copyInto(inputPath, tempPdf_);
   if (!copied) s_.diagnostics.say("the PDF could not be written: " + copied.failure().text());

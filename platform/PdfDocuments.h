@@ -4,11 +4,27 @@
 // The Linux form reads and writes through libqpdf
 // (platform/linux/LinuxPdfDocuments.h); a document that it can't read is
 // never half-written, the call fails and says why.
+#include <optional>
 #include <string>
 
 #include "base/Result.h"
 
 namespace tolvane {
+
+// What the converter asks of a document before it delivers it.
+struct PdfFacts {
+  std::string title;            // as PdfDocuments::title gives it
+  int fontsWithoutTextMap = 0;  // fonts whose text can't be read out, but could be
+};
+
+// What a rewrite changes; nothing else changes.
+struct PdfChanges {
+  std::optional<std::string> title;  // the title to set; none keeps the document's
+  // A text map (ToUnicode) for each font that has none but whose embedded
+  // TrueType program says which character each glyph shows, so that its
+  // text can be searched and copied (CUPS's texttopdf writes such fonts).
+  bool addTextMaps = false;
+};
 
 class PdfDocuments {
  public:
@@ -18,14 +34,20 @@ class PdfDocuments {
   // file can't be read as a PDF (an encrypted one counts as read: its title
   // may still be told).
   virtual Result<std::string> title(const std::string& path) const = 0;
+  // The title and the fonts that lack a text map that could be made.
+  virtual Result<PdfFacts> facts(const std::string& path) const = 0;
   // Writes the document at `from` into the file `to`, which exists and is
-  // written over, with the title of its information dictionary set to
-  // `title` (as PDFDocEncoding where it can be, else as UTF-16BE) and the
-  // rest of the document (pages, fonts, links, bookmarks) kept as it is.
+  // written over, with the changes: the title of its information dictionary
+  // set (as PDFDocEncoding where it can be, else as UTF-16BE), text maps
+  // added; the rest of the document (pages, fonts, links, bookmarks) kept as
+  // it is.
   // Every write and the flush to the disk are checked: on a full disk the
   // call fails, and `to` may then hold part of the document (a file of the
   // caller's own, which it removes). A symbolic link at `to` is not followed.
-  virtual Status writeWithTitle(const std::string& from, const std::string& to, const std::string& title) const = 0;
+  virtual Status rewrite(const std::string& from, const std::string& to, const PdfChanges& changes) const = 0;
+  Status writeWithTitle(const std::string& from, const std::string& to, const std::string& title) const {
+    return rewrite(from, to, {.title = title});
+  }
 };
 
 }  // namespace tolvane

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/linux/support/TextMaps.h"
 #include <exception>
 
 namespace tolvane {
@@ -68,6 +70,23 @@ class CheckedFileOutput : public Pipeline {
   std::string buffer_;
 };
 
+std::string titleOf(QPDF& pdf) {
+  QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
+  if (!info.isDictionary()) return {};
+  QPDFObjectHandle title = info.getKey("/Title");
+  return title.isString() ? title.getUTF8Value() : std::string();
+}
+
+void setTitle(QPDF& pdf, const std::string& title) {
+  QPDFObjectHandle trailer = pdf.getTrailer();
+  QPDFObjectHandle info = trailer.getKey("/Info");
+  if (!info.isDictionary()) {
+    info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    trailer.replaceKey("/Info", info);
+  }
+  info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
+}
+
 }  // namespace
 
 Result<std::string> LinuxPdfDocuments::title(const std::string& path) const {
@@ -75,29 +94,30 @@ Result<std::string> LinuxPdfDocuments::title(const std::string& path) const {
     QPDF pdf;
     quiet(pdf);
     pdf.processFile(path.c_str());
-    QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-    if (!info.isDictionary()) return std::string();
-    QPDFObjectHandle title = info.getKey("/Title");
-    if (!title.isString()) return std::string();
-    return title.getUTF8Value();
+    return titleOf(pdf);
   } catch (const std::exception& e) {
     return unreadable(path, e);
   }
 }
 
-Status LinuxPdfDocuments::writeWithTitle(const std::string& from, const std::string& to,
-                                         const std::string& title) const {
+Result<PdfFacts> LinuxPdfDocuments::facts(const std::string& path) const {
+  try {
+    QPDF pdf;
+    quiet(pdf);
+    pdf.processFile(path.c_str());
+    return PdfFacts{titleOf(pdf), addTextMaps(pdf, false)};
+  } catch (const std::exception& e) {
+    return unreadable(path, e);
+  }
+}
+
+Status LinuxPdfDocuments::rewrite(const std::string& from, const std::string& to, const PdfChanges& changes) const {
   try {
     QPDF pdf;
     quiet(pdf);
     pdf.processFile(from.c_str());
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-      info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-      trailer.replaceKey("/Info", info);
-    }
-    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
+    if (changes.title) setTitle(pdf, *changes.title);
+    if (changes.addTextMaps) addTextMaps(pdf, true);
     int fd = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failure("write the PDF", to);
     CheckedFileOutput out(fd);

@@ -45,6 +45,7 @@ TEST(PdfJob, IsNamedFromItsOwnTitleElseFromTheSpoolersElseAsNewPdf) {
       {"the title rule cuts the spooler's", pdfSample({"a"}, ""), "C:/Daten/Rechnung 2002.doc",
        "Rechnung 2002.ps"},
       {"a PDF that can't be read", "%PDF-1.4\nnothing of a PDF\n", "Bericht", "Bericht.ps"},
+      {"a pipe's placeholder, as for PostScript", pdfSample({"a"}, "(Untitled)"), "(stdin)", "stdin.ps"},
       {"no title anywhere", pdfSample({"a"}, ""), std::nullopt, "NewPDF.ps"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "ConverterFixture.h"
@@ -83,6 +84,24 @@ TEST(PdfJob, APdfWithoutTitleIsTitledByItsStem) {
 
 // What qpdf can't read is still the user's document: it arrives unchanged,
 // and the diagnostics say why it went on as it came.
+// A PDF that CUPS made of a text file has a font whose text can't be read
+// out: the PDF delivered gets the font's text map, and keeps its title.
+TEST(PdfJob, ATextFilesPdfGetsItsTextMap) {
+  const std::string filter = "/usr/lib/cups/filter/texttopdf";
+  if (!std::filesystem::exists(filter)) GTEST_SKIP() << "CUPS's texttopdf is not installed";
+  Job j;
+  j.dir.write("liste.txt", "Äpfel und Birnen\n");
+  auto made = tolvane::test::runInEnvironment(
+      {"/bin/sh", "-c", filter + " 1 u liste.txt 1 '' \"$0\" > \"$1\"", j.dir / "liste.txt", j.ps()},
+      {{"CHARSET", "utf-8"}, {"PATH", "/usr/bin:/bin"}});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const std::string title = titleOf(j.ps());
+  EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitOk);
+  EXPECT_NE(toolOutput({"pdftotext", j.pdf(), "-"}).find("Äpfel und Birnen"), std::string::npos);
+  EXPECT_EQ(titleOf(j.pdf()), title);
+  EXPECT_TRUE(j.processes.started().empty()) << "no Ghostscript";
+}
+
 TEST(PdfJob, APdfThatCantBeReadIsDeliveredUnchanged) {
   Job j("openpdf = false\r\n");
   j.dir.write("Brief.ps", kBrokenPdf);

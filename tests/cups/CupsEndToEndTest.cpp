@@ -49,9 +49,11 @@ TEST_F(CupsEndToEnd, ATextFileBecomesAPdfNamedAfterIt) {
   EXPECT_EQ(cups().backendStatus(job), -1) << "no failure logged for " << job;
 }
 
+// A PDF whose own title says nothing ("Untitled") is named after the title
+// CUPS gave the job: the file's name.
 TEST_F(CupsEndToEnd, APdfKeepsItsPages) {
   std::string ps = printing().home("report.ps");
-  printing().give("report.ps", postScript({"Seite eins", "Seite zwei", "Seite drei"}, "report"));
+  printing().give("report.ps", postScript({"Seite eins", "Seite zwei", "Seite drei"}, "Untitled"));
   ASSERT_EQ(printing().run({"/usr/bin/gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
                            "-sOutputFile=" + printing().home("Quartal (Entwurf).pdf"), ps})
                 .exitStatus,

@@ -32,7 +32,7 @@ showpage
 )";
 
 std::string infoField(const std::string& pdf, const std::string& field) {
-  std::string info = toolOutput({"pdfinfo", pdf});
+  std::string info = "\n" + toolOutput({"pdfinfo", pdf});
   auto at = info.find("\n" + field + ":");
   if (at == std::string::npos) return "";
   auto from = info.find_first_not_of(' ', at + field.size() + 2);

@@ -7,10 +7,11 @@ set -euo pipefail
 # with its filters for the tests; enscript, groff: jobs those tests print.
 # clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer and the sanitizers).
 # libqpdf-dev, pkg-config: PDF jobs read and written without loss; qpdf: the
-# tests look into the PDFs with it.
+# tests look into the PDFs with it. dpkg-dev, file: CPack makes the Debian
+# package with them; lintian checks it.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
           ghostscript poppler-utils xdg-utils cups libcups2-dev enscript groff clang-14 libclang-rt-14-dev
-          libqpdf-dev pkg-config qpdf)
+          libqpdf-dev pkg-config qpdf dpkg-dev file lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -46,7 +46,9 @@ class PdfDocuments {
   // caller's own, which it removes). A symbolic link at `to` is not followed.
   virtual Status rewrite(const std::string& from, const std::string& to, const PdfChanges& changes) const = 0;
   Status writeWithTitle(const std::string& from, const std::string& to, const std::string& title) const {
-    return rewrite(from, to, {.title = title});
+    PdfChanges changes;
+    changes.title = title;
+    return rewrite(from, to, changes);
   }
 };
 

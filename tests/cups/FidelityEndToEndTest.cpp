@@ -105,8 +105,9 @@ TEST_F(CupsFidelity, APostScriptJobsUnicodeTitleReadsInThePdf) {
   // Ghostscript writes XMP metadata from PDF 1.4 on (the default is 1.3);
   // where there is any, its title is the same.
   const std::string meta = toolOutput({"pdfinfo", "-meta", pdf});
-  if (meta.find("dc:title") != std::string::npos)
+  if (meta.find("dc:title") != std::string::npos) {
     EXPECT_NE(meta.find(">Grüße aus Köln (Entwurf)<"), std::string::npos) << meta;
+  }
   EXPECT_EQ(pageSizedImages(pdf), 0);
 }
 

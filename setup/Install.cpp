@@ -2,6 +2,7 @@
 // registry entries and the desktop's files written, Ghostscript checked, the
 // assistant started, and the port and the printer created, or the user
 // guided through creating them.
+#include "InstalledStamp.h"
 #include "Printer2.h"
 #include "PrinterAdd1.h"
 #include "Registration.h"
@@ -76,13 +77,30 @@ void Setup::Install() {
 // and what to do, and a failure status.
 void Setup::finish() {
   if (missing_.empty()) {
-    message(s_.texts(Text::SetupDone), s_.texts(Text::SetupTitle), Icon::Information);
+    // The login's set-up sees from this record that the user is set up from
+    // these programs.
+    if (Status stamped = writeInstalledStamp(s_.files, installDir_, s_.currentDir); !stamped)
+      s_.diagnostics.say("the installation's record was not written: " + stamped.failure().text());
+    message(doneText(), s_.texts(Text::SetupTitle), Icon::Information);
     return end(kSetupOk);
   }
   std::string text = "Setup wurde nicht vollständig ausgeführt:";
   for (const std::string& part : missing_) text += "\r- " + part;
   message(text, s_.texts(Text::SetupTitle), Icon::Error);
   end(kSetupFailed);
+}
+
+// Where applications print to "Tolvane" (text 65), they are told to; where
+// only the print command reaches it, how to print and what would make it
+// every application's printer.
+std::string Setup::doneText() const {
+  if (s_.printerForApplications) return s_.texts(Text::SetupDone);
+  return "Setup wurde erfolgreich beendet.\r\r"
+         "Der Drucker \"Tolvane\" ist nur für den Druckbefehl von Tolvane eingerichtet; unter \"Datei, Drucken\" "
+         "finden die Programme ihn nicht. Eine PostScript Datei wird so zur PDF Datei:\r\r    " +
+         joinPath(s_.currentDir, "tolvane-print") + " <Datei>\r\r"
+         "Damit alle Programme auf \"Tolvane\" drucken können, installiert der Administrator das Paket \"tolvane\" "
+         "oder legt die CUPS-Warteschlange \"Tolvane\" an (" + joinPath(s_.currentDir, "Drucker.txt") + ", Weg B).";
 }
 
 void Setup::missing(const std::string& what) { missing_.push_back(what); }
@@ -195,12 +213,24 @@ bool Setup::addPrinter(bool& automaticPrinter) {
   if (ended) return false;
   if (present) {
     message(s_.texts(Text::PrinterExists), s_.texts(Text::SetupTitle), Icon::Information);
+    recordPrinter();
     return true;
   }
   for (const std::string& driver : kPrinterDrivers)
     if (CreatePrinter(s_.spooler, kPrinterName, driver, portName(), "", s_.texts(Text::MakePdfFile))) return true;
   automaticPrinter = false;
   return true;
+}
+
+// The machine's queue was there: the user's store gets the printer's
+// record with the user's port, as when the queue is made; one from before
+// will do.
+void Setup::recordPrinter() {
+  if (!s_.recordPrinter) return;
+  Status recorded = s_.recordPrinter({.serverName = "", .printerName = kPrinterName, .portName = portName(),
+                                      .driverName = kPrinterDrivers.front(), .comment = s_.texts(Text::MakePdfFile)});
+  if (!recorded && recorded.failure().errorNumber != EEXIST)
+    s_.diagnostics.say("the printer " + kPrinterName + " could not be recorded: " + recorded.failure().text());
 }
 
 }  // namespace tolvane

@@ -65,6 +65,15 @@ struct SetupServices : FlowServices {
   // The machine's print queue "Tolvane" where the spooler has one (CUPS),
   // made or found there; nullptr for the embedded spooler.
   std::function<Status()> addSystemQueue = nullptr;
+  // Whether every application prints through this spooler (the machine's,
+  // CUPS). False for the embedded one, which only tolvane-print reaches:
+  // the final message then says how to print and what the administrator
+  // would install.
+  bool printerForApplications = true;
+  // Records the printer in the user's store where the spooler's printer was
+  // there already (the machine's queue), so that the print command and the
+  // backend find it with its port; nullptr where the spooler is the store.
+  std::function<Status(const NewPrinter&)> recordPrinter = nullptr;
   // Ends the program at once. Each program and each test says how: there is
   // no default that could end a test binary.
   std::function<void(int)> end = nullptr;
@@ -85,6 +94,7 @@ class Setup {
  private:
   // Install's parts (Install.cpp, InstallFiles.cpp).
   void finish();
+  std::string doneText() const;
   // A part that is missing, in words for the final message: what and what to do.
   void missing(const std::string& what);
   void missingPort();
@@ -105,6 +115,7 @@ class Setup {
   void startAssistant();
   bool makePort(bool& automaticPrinter);  // false when the program ended
   bool addPrinter(bool& automaticPrinter);
+  void recordPrinter();
   std::string portName() const;
 
   // Removal's parts (Remove.cpp).

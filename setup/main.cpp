@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <optional>
 
 #include "Printer2.h"
 #include "Setup.h"
@@ -23,22 +25,53 @@
 
 using namespace tolvane;
 
+namespace {
+
+// How long Setup waits for the scheduler's list of queues when it looks for
+// the machine's queue: a local scheduler answers at once.
+constexpr int kQueueQuestionMs = 2000;
+
+bool sessionHasDisplay(const Environment& env) {
+  const std::string qpa = env.get("QT_QPA_PLATFORM");
+  return (!env.get("DISPLAY").empty() || !env.get("WAYLAND_DISPLAY").empty()) && qpa != "offscreen" && qpa != "minimal";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string commandLine = joinArguments(std::vector<std::string>(argv + 1, argv + argc));
   GuiMode mode = guiModeFor(LinuxEnvironment::fromProcess());
+  const bool platformChosen = !LinuxEnvironment::fromProcess().get("QT_QPA_PLATFORM").empty();
+  const bool desktopSession = sessionHasDisplay(LinuxEnvironment::fromProcess());
   prepareQtPlatform(mode, LinuxEnvironment::fromProcess());
   QApplication app(argc, argv);
 
   ProgramServices p(mode.unattended);
+  // Unattended is how Setup runs (the login's set-up starts it so): in a
+  // desktop session the assistant it starts is the session's, with its tray
+  // icon, and takes on neither that nor the offscreen platform Setup chose
+  // for itself. Without a display the assistant runs unattended by itself.
+  if (mode.unattended && desktopSession) {
+    std::map<std::string, std::optional<std::string>> changes{{"TOLVANE_UNATTENDED", std::nullopt}};
+    if (!platformChosen) changes["QT_QPA_PLATFORM"] = std::nullopt;
+    p.processes.changeDetachedEnvironment(std::move(changes));
+  }
   auto boxes = makeMessageBoxes(mode);
   RegistrySpooler userStore(p.store, portNameAsker(p.diagnostics, mode.unattended));
   // With CUPS the queue is the machine's; the port and the printer's record
   // stay in the user's store, where the backend looks for them.
   CupsSpooler cups(userStore, p.diagnostics);
-  std::optional<SpoolerForm> form = spoolerFormFor(p.env.get(kSpoolerVariable));
-  if (!form)
-    p.diagnostics.say(kSpoolerVariable + "=" + p.env.get(kSpoolerVariable) +
-                      " names no spooler (\"embedded\" or \"cups\"); Setup uses the embedded one");
+  // Unset, the machine's queue decides: a scheduler that does not answer
+  // within the bound leaves the embedded spooler.
+  const SpoolerForm form = chooseSpoolerForm(
+      p.env.get(kSpoolerVariable),
+      [&]() -> Result<std::vector<PrinterEntry>> {
+        if (!isInstallCommand(commandLine)) return std::vector<PrinterEntry>{};  // the removal needs no printer
+        CupsSpooler probe(userStore, p.diagnostics);
+        probe.boundAnswers(kQueueQuestionMs);
+        return probe.printers();
+      },
+      p.diagnostics);
   Spooler& spooler = form == SpoolerForm::Cups ? static_cast<Spooler&>(cups) : userStore;
   // The programs to install, and Drucker.txt, lie beside this program.
   std::string here = QCoreApplication::applicationDirPath().toStdString();
@@ -54,6 +87,9 @@ int main(int argc, char** argv) {
   s.showForm2 = [&] { showForm2(p.files, p.texts, p.diagnostics, here, mode.unattended); };
   s.registryStore = p.store.path();
   s.asRoot = runsAsRoot();
+  s.printerForApplications = form == SpoolerForm::Cups;
+  if (form == SpoolerForm::Cups)
+    s.recordPrinter = [&](const NewPrinter& printer) { return userStore.addPrinter(printer); };
   // As root, the machine's queue alone: the user's store is not touched.
   if (form == SpoolerForm::Cups)
     s.addSystemQueue = [&]() -> Status {

@@ -29,10 +29,13 @@ std::string serverName() { return cupsServer() ? cupsServer() : "localhost"; }
 // Never asks for a password: a user the scheduler doesn't let in may not.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-Connection connectToScheduler() {
+// boundMs, when not 0, bounds the connection and every answer instead.
+Connection connectToScheduler(int boundMs) {
   cupsSetPasswordCB2(noPassword, nullptr);
-  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr));
-  if (http) httpSetTimeout(http.get(), kAnswerSeconds, nullptr, nullptr);
+  const int connectMs = boundMs > 0 ? boundMs : kConnectMs;
+  const double answerSeconds = boundMs > 0 ? boundMs / 1000.0 : kAnswerSeconds;
+  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs, nullptr));
+  if (http) httpSetTimeout(http.get(), answerSeconds, nullptr, nullptr);
   return http;
 }
 
@@ -123,7 +126,7 @@ Status CupsSpooler::addPortByDialog(const std::string& monitorName) { return use
 
 Result<std::vector<PrinterEntry>> CupsSpooler::printers() {
   std::vector<PrinterEntry> queues;
-  Connection http = connectToScheduler();
+  Connection http = connectToScheduler(boundMs_);
   if (!http) return queues;  // no scheduler, no queues
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
   static const char* const wanted[] = {"printer-name", "device-uri", "printer-make-and-model", "printer-info"};
@@ -180,7 +183,7 @@ Status CupsSpooler::addQueue(const NewPrinter& p) {
   const std::string what = "add the CUPS queue";
   if (!p.serverName.empty()) return failure(what, p.serverName, EINVAL, "only this machine's scheduler");
   if (!isCupsQueueName(p.printerName)) return failure(what, p.printerName, EINVAL, "not a name CUPS takes");
-  Connection http = connectToScheduler();
+  Connection http = connectToScheduler(boundMs_);
   if (!http) return failure("connect to the CUPS scheduler", serverName(), ENOENT);
   PpdFile ppd;
   if (ppd.fd() < 0) return failure("create a temporary file for the PPD", p.printerName, errno);

@@ -33,11 +33,16 @@ class CupsSpooler : public Spooler {
   // The queue alone, as root makes it for every user: nothing is read from
   // or recorded in a user's store. Fails as addPrinter does.
   Status addQueue(const NewPrinter& printer);
+  // Bounds every later connection and answer to ms, for a question that
+  // must not hang its caller (is there a queue at all?); without it the
+  // bounds are 10 s to connect and 30 s for an answer.
+  void boundAnswers(int ms) { boundMs_ = ms; }
 
  private:
   Spooler& userStore_;
   Diagnostics& diagnostics_;
   std::string papersizeFile_;
+  int boundMs_ = 0;  // 0: the default bounds
 };
 
 }  // namespace tolvane

@@ -120,8 +120,12 @@ Status LinuxProcesses::startDetached(const std::vector<std::string>& argv) {
   // A program that outlives us holds none of our standard streams, so that
   // a pipe reading what we print (our messages included) ends when we do,
   // and its own lines never turn up later in our terminal.
-  auto pid = spawnProcess(
-      {.argv = *args, .in = Redirect::null(), .out = Redirect::null(), .err = Redirect::null(), .newSession = true});
+  auto pid = spawnProcess({.argv = *args,
+                           .overrides = detachedChanges_,
+                           .in = Redirect::null(),
+                           .out = Redirect::null(),
+                           .err = Redirect::null(),
+                           .newSession = true});
   if (!pid) return pid.failure();
   children_.addDetached(*pid);
   return Status::done();

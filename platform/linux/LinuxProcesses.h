@@ -1,6 +1,7 @@
 #pragma once
 // The Linux form of Processes: programs found on the PATH and started
 // through Spawn, each reaped the moment it ends (ReapedChildren).
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,11 +35,18 @@ class LinuxProcesses : public Processes {
   Status startDetached(const std::vector<std::string>& argv) override;
   RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit) override;
   std::optional<std::string> find(const std::string& name) const override { return findProgram(name, path_); }
+  // Changes to this process's environment for every program started
+  // detached from now on: a value sets a variable, nullopt leaves it out.
+  // For a program that outlives us and should not take on how we run.
+  void changeDetachedEnvironment(std::map<std::string, std::optional<std::string>> changes) {
+    detachedChanges_ = std::move(changes);
+  }
 
  private:
   Result<std::vector<std::string>> located(std::vector<std::string> argv) const;
   std::string path_;
   ReapedChildren children_;
+  std::map<std::string, std::optional<std::string>> detachedChanges_;
 };
 
 }  // namespace tolvane

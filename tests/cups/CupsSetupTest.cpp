@@ -1,6 +1,8 @@
 // Setup with TOLVANE_SPOOLER=cups against a cupsd of the test's own that has
 // no queue yet (root only): root gets the queue; a user who may not add
-// printers gets the manual steps, and the port stays in their store.
+// printers gets the manual steps, and the port stays in their store. And
+// Setup not told which spooler, against a cupsd that has the queue: the
+// user's printer is that queue.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <iterator>
 
 #include "CupsSuite.h"
+#include "e2e/PostScript.h"
 #include "e2e/TestHome.h"
 
 using namespace tolvane::test;
@@ -84,6 +87,35 @@ TEST_F(CupsSetup, AUserWhoMayNotAddPrintersGetsTheManualStepsAndKeepsThePort) {
   EXPECT_EQ(fresh.command({"lpstat", "-v"}).find("tolvane:/"), std::string::npos) << "no queue made";
   std::string store = lowerFile(user.home(".local/share/tolvane/registry.reg"));
   EXPECT_NE(store.find("tolvane/tolvane.ps"), std::string::npos) << store;
+}
+
+// The machine's queue on the Tolvane device, as the package makes it:
+// Setup, not told which spooler, finds it, makes no queue of its own, and
+// records the user's port and the printer in their store, where the backend
+// finds them. A job printed to the queue becomes the user's PDF.
+TEST_F(CupsSetup, AUserFindsTheMachinesQueueWithoutBeingTold) {
+  PrivateCups machine;  // with the queue "Tolvane" on tolvane:/
+  ASSERT_TRUE(machine.ready()) << machine.problem();
+  ThrowAwayUser user;
+  ASSERT_TRUE(user.made());
+  ProgramResult setup = user.run({dist().path() + "/Setup", "setup"},
+                                 {{"TOLVANE_UNATTENDED", "yes"}, {"CUPS_SERVER", machine.socket()}}, 60);
+  EXPECT_EQ(setup.exitStatus, 0) << setup.err;
+  EXPECT_NE(setup.err.find("Wählen Sie unter \"Datei, Drucken\" den Drucker \"Tolvane\""), std::string::npos)
+      << setup.err;
+  EXPECT_EQ(setup.err.find("Drucker.txt"), std::string::npos) << setup.err;
+  std::string queues = machine.command({"lpstat", "-v"});
+  EXPECT_EQ(queues.find("tolvane:/"), queues.rfind("tolvane:/")) << "a second queue: " << queues;
+  std::string store = lowerFile(user.home(".local/share/tolvane/registry.reg"));
+  EXPECT_NE(store.find("print\\printers\\tolvane]"), std::string::npos) << store;
+  EXPECT_NE(store.find("tolvane/tolvane.ps"), std::string::npos) << store;
+
+  user.give("probe.ps", postScript({"Aus der Warteschlange"}, "Probe"));
+  ASSERT_TRUE(eventually([&] { return user.assistantRuns(); }, 20));
+  ProgramResult lp = user.run({"lp", "-d", "Tolvane", user.home("probe.ps")}, machine.clientEnv());
+  EXPECT_EQ(lp.exitStatus, 0) << lp.err;
+  EXPECT_TRUE(eventually([&] { return fs::exists(user.home("Desktop/Probe.pdf")); }, 60)) << machine.errorLog();
+  user.run({dist().path() + "/tolvane-print", "--stop", "--timeout", "10"}, {}, 30);
 }
 
 }  // namespace

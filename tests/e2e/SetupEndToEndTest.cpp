@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -86,6 +88,29 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   EXPECT_NE(store.find("\"TolvaneA\"="), std::string::npos) << "the autostart value stays";
   EXPECT_NE(store.find("Print\\Printers\\Tolvane]"), std::string::npos) << "the printer stays";
   EXPECT_EQ(store.find("Uninstall\\Tolvane]"), std::string::npos) << "the uninstall entry goes";
+}
+
+// A scheduler that takes the connection and never answers (CUPS_SERVER
+// names its socket): Setup gives up on it within its bound, works with the
+// embedded spooler, and its final message says how to print with that.
+TEST(SetupEndToEnd, ASchedulerThatDoesNotAnswerLeavesTheEmbeddedSpoolerAndSaysHowToPrint) {
+  Home h;
+  const std::string socketPath = h.dir / "run/silent-cupsd.sock";
+  int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  auto setup = h.run({h.dist() + "/Setup", "setup"}, 120, {{"CUPS_SERVER", socketPath}});
+  ::close(silent);
+  ASSERT_EQ(setup.exitStatus, 0) << setup.err;
+  EXPECT_NE(setup.err.find("the CUPS queues could not be listed"), std::string::npos) << setup.err;
+  EXPECT_NE(setup.err.find(h.dist() + "/tolvane-print <Datei>"), std::string::npos) << setup.err;
+  EXPECT_EQ(setup.err.find("Wählen Sie unter"), std::string::npos) << setup.err;
+  EXPECT_NE(h.storeText().find("Print\\Printers\\Tolvane]"), std::string::npos) << "the embedded printer";
 }
 
 // `Setup setup 2>&1 | tail -1`: the pipe ends when Setup ends, although the

@@ -45,9 +45,10 @@ std::map<std::string, std::string> programEnvironment(const HomeFolders& f) {
       {"windir", ""},
       {"programfiles", ""},
       {"userprofile", ""},
-      // No cupsd unless a suite starts its own; the backend's job variables
-      // come from cupsd alone.
-      {"CUPS_SERVER", ""},
+      // No cupsd unless a suite starts its own: a socket nobody listens on,
+      // so that Setup, which looks for the machine's queue, finds none of
+      // the developer's. The backend's job variables come from cupsd alone.
+      {"CUPS_SERVER", f.runtime + "/no-cupsd.sock"},
       {"CUPS_USER", ""},
       {"PRINTER", ""},
       {"DEVICE_URI", ""},

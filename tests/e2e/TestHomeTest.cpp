@@ -40,8 +40,9 @@ TEST(TestHome, ProgramsSeeItsEnvironmentAndNothingOfTheTests) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(lines(r.out), expected);
   EXPECT_NE(r.out.find("TolvaneOutputDir=" + (h.dir / "out") + "\n"), std::string::npos) << r.out;
-  for (const char* left : {"TOLVANE_REGISTRY=", "CUPS_SERVER=", "TOLVANE_SPOOLER="})
+  for (const char* left : {"TOLVANE_REGISTRY=", "CUPS_SERVER=/run/cups/cups.sock", "TOLVANE_SPOOLER="})
     EXPECT_EQ(r.out.find(left), std::string::npos) << left;
+  EXPECT_NE(r.out.find("CUPS_SERVER=" + (h.dir / "run/no-cupsd.sock") + "\n"), std::string::npos) << r.out;
 }
 
 TEST(TestHome, EveryFolderItNamesLiesInsideIt) {

@@ -133,6 +133,23 @@ TEST(LinuxProcesses, AnEndedDetachedProgramIsReapedWithoutAnotherStart) {
   EXPECT_FALSE(zombie());
 }
 
+// The assistant that an unattended Setup starts takes the session's
+// environment, not Setup's: the changes reach only programs started
+// detached, leaving a variable out or setting it.
+TEST(LinuxProcesses, ADetachedProgramGetsTheEnvironmentChangesAndARunDoesNot) {
+  TempDir t;
+  LinuxProcesses p(path());
+  ::setenv("TOLVANE_TEST_LEFT_OUT", "here", 1);
+  p.changeDetachedEnvironment({{"TOLVANE_TEST_LEFT_OUT", std::nullopt}, {"TOLVANE_TEST_SET", "set"}});
+  const std::string script = "printf '%s|%s\\n' \"${TOLVANE_TEST_LEFT_OUT-none}\" \"${TOLVANE_TEST_SET-none}\"";
+  ASSERT_TRUE(p.startDetached({"/bin/sh", "-c", script + " > '" + (t / "env.part") + "' && mv '" + (t / "env.part") +
+                                                   "' '" + (t / "env") + "'"}));
+  ASSERT_TRUE(comes([&] { return std::filesystem::exists(t / "env"); }));
+  EXPECT_EQ(t.read("env"), "none|set\n");
+  EXPECT_EQ(p.run({"/bin/sh", "-c", script}).output, "here|none\n");
+  ::unsetenv("TOLVANE_TEST_LEFT_OUT");
+}
+
 // Each way of starting a program says why one did not start: the
 // operation, the program and the system's error number.
 TEST(LinuxProcesses, AFailedStartSaysWhy) {

@@ -84,3 +84,58 @@ TEST(FinalMessage, ARefusedRuntimeFolderStartsNoAssistantAndSaysWhatToDo) {
   EXPECT_TRUE(has(text, "kein sicherer Laufzeitordner")) << text;
   EXPECT_TRUE(has(text, "XDG_RUNTIME_DIR")) << text;
 }
+
+// Where applications print through the spooler, they are told to choose the
+// printer (text 65); with the embedded spooler alone, how to print with the
+// print command and what the administrator would install.
+TEST(FinalMessage, SaysHowToPrintWithTheSpoolerThereIs) {
+  for (bool forApplications : {true, false}) {
+    SetupFixture f;
+    f.printerForApplications = forApplications;
+    EXPECT_EQ(f.start("setup"), kSetupOk) << forApplications;
+    const Message& last = f.boxes.shown().back();
+    EXPECT_EQ(last.icon, Icon::Information);
+    if (forApplications) {
+      EXPECT_EQ(last.text, f.text(Text::SetupDone));
+      continue;
+    }
+    EXPECT_EQ(last.text.rfind("Setup wurde erfolgreich beendet.\r\r", 0), 0u) << last.text;
+    EXPECT_FALSE(has(last.text, "Wählen Sie unter")) << last.text;
+    EXPECT_TRUE(has(last.text, f.dir / "dist/tolvane-print <Datei>")) << last.text;
+    EXPECT_TRUE(has(last.text, "Administrator")) << last.text;
+    EXPECT_TRUE(has(last.text, "Paket \"tolvane\"")) << last.text;
+    EXPECT_TRUE(has(last.text, "CUPS-Warteschlange \"Tolvane\"")) << last.text;
+    EXPECT_TRUE(has(last.text, f.dir / "dist/Drucker.txt")) << last.text;
+  }
+}
+
+// The machine's queue is there: the user's store gets the printer's record
+// with the user's port, so that the backend and the print command find it;
+// a record from before will do. Where Setup made the printer, nothing more.
+TEST(FinalMessage, APrinterThatWasThereIsRecordedWithTheUsersPort) {
+  for (int refusal : {0, EEXIST, EACCES}) {
+    SetupFixture f;
+    f.spooler.printerList.push_back({"Tolvane", "tolvane:/", "", ""});
+    std::vector<NewPrinter> recorded;
+    f.recordPrinter = [&](const NewPrinter& p) -> Status {
+      recorded.push_back(p);
+      if (refusal) return failure("add printer", p.printerName, refusal);
+      return Status::done();
+    };
+    EXPECT_EQ(f.start("setup"), kSetupOk) << refusal;
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded.front().printerName, "Tolvane");
+    EXPECT_EQ(recorded.front().portName, f.install("Tolvane.ps"));
+    EXPECT_TRUE(f.spooler.added.empty()) << "no second queue";
+    EXPECT_EQ(f.diagnostics.saidSomething("could not be recorded"), refusal == EACCES) << refusal;
+  }
+  SetupFixture made;
+  int records = 0;
+  made.recordPrinter = [&](const NewPrinter&) {
+    ++records;
+    return Status::done();
+  };
+  EXPECT_EQ(made.start("setup"), kSetupOk);
+  EXPECT_EQ(made.spooler.added.size(), 1u);
+  EXPECT_EQ(records, 0);
+}

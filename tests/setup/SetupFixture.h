@@ -48,6 +48,10 @@ struct SetupFixture : FakeServices {
   bool asRoot = false;
   std::string registryStore;
   std::function<Status()> addSystemQueue = nullptr;
+  // Whether applications print through the spooler (as through CUPS), and
+  // the record of a printer that was there already.
+  bool printerForApplications = true;
+  std::function<Status(const NewPrinter&)> recordPrinter = nullptr;
   std::unique_ptr<Setup> setup;
   RecordingBoxes recordingBoxes{boxes, events};
 
@@ -118,6 +122,8 @@ struct SetupFixture : FakeServices {
     s.asRoot = asRoot;
     s.registryStore = registryStore;
     s.addSystemQueue = addSystemQueue;
+    s.printerForApplications = printerForApplications;
+    s.recordPrinter = recordPrinter;
     s.end = [](int code) { throw ProgramEnded{code}; };
     setup = std::make_unique<Setup>(s);
     return run([&] { setup->startUp(commandLine); });

@@ -1,9 +1,12 @@
-// Setup's spooler by TOLVANE_SPOOLER.
+// Setup's spooler by TOLVANE_SPOOLER, and unset by the machine's queue.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/fake/CapturedDiagnostics.h"
 #include "setup/SpoolerChoice.h"
 
 using namespace tolvane;
@@ -29,4 +32,67 @@ TEST(SpoolerChoice, ManualStepsNameTheCupsCommands) {
                            "-o printer-error-policy=abort-job", "-o printer-is-shared=false",
                            "-o printer-op-policy=tolvane"})
     EXPECT_NE(text.str().find(part), std::string::npos) << part;
+}
+
+namespace {
+
+using Queues = Result<std::vector<PrinterEntry>>;
+
+// The machine's queues as the scheduler lists them, and whether it was asked.
+struct Scheduler {
+  Queues answer = std::vector<PrinterEntry>{};
+  int asked = 0;
+  std::function<Queues()> queues() {
+    return [this] {
+      ++asked;
+      return answer;
+    };
+  }
+};
+
+}  // namespace
+
+// Unset or empty, the machine's queue on the Tolvane device decides.
+TEST(SpoolerChoice, UnsetTheMachinesQueueOnTheTolvaneDeviceChoosesCups) {
+  const struct {
+    std::vector<PrinterEntry> queues;
+    SpoolerForm form;
+  } cases[] = {
+      {{}, SpoolerForm::Embedded},
+      {{{"Laser", "ipp://printer.local/ipp/print", "", ""}}, SpoolerForm::Embedded},
+      {{{"Laser", "socket://10.0.0.9", "", ""}, {"Tolvane", "tolvane:/", "", ""}}, SpoolerForm::Cups},
+      {{{"PDF", "tolvane:/", "", ""}}, SpoolerForm::Cups},  // another name, the same device
+      {{{"Tolvane", "TOLVANE:/", "", ""}}, SpoolerForm::Cups},
+      {{{"Tolvane", "file:///tmp/tolvane:/", "", ""}}, SpoolerForm::Embedded},
+      {{{"Tolvane", "tolvane-pdf:/", "", ""}}, SpoolerForm::Embedded},
+  };
+  for (const auto& c : cases) {
+    Scheduler cups{.answer = c.queues};
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(chooseSpoolerForm("", cups.queues(), diagnostics), c.form) << c.queues.size();
+    EXPECT_EQ(cups.asked, 1);
+  }
+}
+
+TEST(SpoolerChoice, ASchedulerThatDoesNotAnswerLeavesTheEmbeddedSpooler) {
+  Scheduler cups{.answer = failure("list the CUPS queues", "/run/cups/cups.sock", ETIMEDOUT)};
+  CapturedDiagnostics diagnostics;
+  EXPECT_EQ(chooseSpoolerForm("", cups.queues(), diagnostics), SpoolerForm::Embedded);
+  EXPECT_TRUE(diagnostics.saidSomething("list the CUPS queues")) << "said why";
+}
+
+// A value forces its form, and the scheduler is not asked.
+TEST(SpoolerChoice, AValueForcesTheFormWithoutAskingTheScheduler) {
+  const struct {
+    const char* value;
+    SpoolerForm form;
+  } cases[] = {{"embedded", SpoolerForm::Embedded}, {"Embedded", SpoolerForm::Embedded},
+               {"cups", SpoolerForm::Cups},         {"lpd", SpoolerForm::Embedded}};
+  for (const auto& c : cases) {
+    Scheduler withQueue{.answer = std::vector<PrinterEntry>{{"Tolvane", "tolvane:/", "", ""}}};
+    CapturedDiagnostics diagnostics;
+    EXPECT_EQ(chooseSpoolerForm(c.value, withQueue.queues(), diagnostics), c.form) << c.value;
+    EXPECT_EQ(withQueue.asked, 0) << c.value;
+    EXPECT_EQ(diagnostics.saidSomething("names no spooler"), std::string(c.value) == "lpd") << c.value;
+  }
 }

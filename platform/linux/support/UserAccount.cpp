@@ -24,6 +24,8 @@ std::optional<UserAccount> lookupAccount(const std::string& name) {
 
 bool runsAsRoot() { return ::geteuid() == 0; }
 
+unsigned currentUserId() { return ::getuid(); }
+
 Status becomeUser(const UserAccount& a) {
   const std::string who = "user " + a.name;
   const pid_t parent = ::getppid();

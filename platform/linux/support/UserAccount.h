@@ -21,6 +21,9 @@ std::optional<UserAccount> lookupAccount(const std::string& name);
 // Whether this process runs as root.
 bool runsAsRoot();
 
+// The real user id of this process: whose session runs it.
+unsigned currentUserId();
+
 // Takes the account's groups, group and user id (real, effective and saved),
 // forbids gaining privileges again (no set-user-id programs, no
 // capabilities), and checks that root can't be had back; the process still

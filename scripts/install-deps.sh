@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs what Tolvane needs to build and test, from Debian's packages only.
+# Installs what Tolvane needs, from Debian's packages only:
+#   scripts/install-deps.sh run   what building and running the programs needs
+#   scripts/install-deps.sh       that and what the tests, the fuzz targets and
+#                                 the package need
 # Quick when everything is present already.
 set -euo pipefail
-# qt6-translations-l10n: Qt's own German texts (standard buttons "Ja", "Nein").
-# cups, libcups2-dev: Setup's CUPS form and the backend, and a private cupsd
-# with its filters for the tests; enscript, groff: jobs those tests print.
-# clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer and the sanitizers).
-# libqpdf-dev, pkg-config: PDF jobs read and written without loss; qpdf: the
-# tests look into the PDFs with it. dpkg-dev, file: CPack makes the Debian
-# package with them; lintian checks it.
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libgmock-dev
-          ghostscript poppler-utils xdg-utils cups libcups2-dev enscript groff clang-14 libclang-rt-14-dev
-          libqpdf-dev pkg-config qpdf dpkg-dev file lintian)
+# To build and run: the compiler and Qt 6 (qt6-translations-l10n: Qt's own
+# German texts, the standard buttons "Ja", "Nein"); Ghostscript, which makes
+# the PDFs; libcups2-dev: Setup's CUPS form and the backend; libqpdf-dev,
+# pkg-config: PDF jobs read and written without loss; poppler-utils: the
+# main job counts the PDF's pages; xdg-utils: the converter opens the PDF.
+run=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n ghostscript poppler-utils xdg-utils libcups2-dev
+     libqpdf-dev pkg-config)
+# To test: GoogleTest; cups: a private cupsd with its filters; enscript,
+# groff: jobs the tests print; qpdf: the tests look into the PDFs with it;
+# clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer and the
+# sanitizers); dpkg-dev, file: CPack makes the Debian package with them;
+# lintian checks it.
+tests=(libgtest-dev libgmock-dev cups enscript groff qpdf clang-14 libclang-rt-14-dev dpkg-dev file lintian)
+case "${1:-all}" in
+  run) packages=("${run[@]}") ;;
+  all) packages=("${run[@]}" "${tests[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh [run]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

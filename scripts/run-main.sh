@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs Tolvane's main job on the
-# embedded default, in a home of its own under build/main-job: the build is
+# Installs what the programs need (not what the tests need), builds the
+# programs (not the tests), and runs Tolvane's main job on the embedded
+# default, in a home of its own under build/main-job: the build is
 # installed into the distribution folder build/dist/lib/tolvane, Setup
 # installs Tolvane from there (programs, registry entries, autostart, the
 # printer "Tolvane" on its port) and starts the assistant, the sample letter
@@ -9,8 +10,8 @@
 # question is answered Yes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
+scripts/install-deps.sh run
+scripts/build.sh programs
 rm -rf build/dist
 cmake --install build --prefix build/dist >/dev/null
 dist="$PWD/build/dist/lib/tolvane"

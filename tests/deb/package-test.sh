@@ -173,10 +173,11 @@ done < <(pdfs)
 [ -n "$found_letter" ] || fail "no PDF on the desktop holds the printed PDF's text"
 [ "${#others[@]}" -eq 1 ] || fail "the desktop holds ${#others[@]} PDFs besides the printed PDF's: ${others[*]}"
 found_text=${others[0]}
-# The text file's PDF is texttopdf's: its text in a font, on a page.
+# The text file's PDF is texttopdf's, its font given a text map: the text
+# reads back.
 [ "$(pdffonts "$found_text" | tail -n +3 | wc -l)" -ge 1 ] || fail "the text file's PDF has no font"
 pdftotext "$found_text" - | grep -F 'Pakettest: eine Textdatei' >/dev/null ||
-  say "note: the text of $(basename "$found_text") does not read back (texttopdf's font has no Unicode map)"
+  fail "the text of $(basename "$found_text") does not read back"
 say "printed: $(basename "$found_letter"), $(basename "$found_text")"
 
 # Purging takes the package's parts away and nothing of the user's.

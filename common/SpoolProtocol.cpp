@@ -23,6 +23,13 @@ std::string registryStoreOfHome(const std::string& home) {
   return defaultRegistryStore(folders);
 }
 
+std::string programFilesOfHome(const std::string& home) {
+  UserFolders folders;
+  folders.home = home;
+  folders.data = joinPath(home, ".local/share");
+  return defaultProgramFiles(folders);
+}
+
 bool holdsStopSentinel(const Files& files, const std::string& path) {
   auto before = files.stamp(path);
   // The request is PostScript; a PDF is a document whatever lines it holds.

@@ -47,6 +47,10 @@ inline const std::string kAssistantLockName = "TolvaneA.lock";
 // XDG_DATA_HOME is not moved.
 std::string registryStoreOfHome(const std::string& home);
 
+// The program-files folder of the user with this home, where Setup puts it
+// when XDG_DATA_HOME is not moved; Tolvane's port lies in it.
+std::string programFilesOfHome(const std::string& home);
+
 // Whether the file is the stop sentinel by the assistant's rule (its title
 // line; never a PDF), and stayed the same file while it was read.
 bool holdsStopSentinel(const Files& files, const std::string& path);

@@ -12,13 +12,17 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
+// The same for every delivered job, so that it tells nobody whether the
+// job's user is logged in: a job for a user who is not waits for them.
+const std::string kWentToTolvane = "The job went to Tolvane; its PDF appears while its user is logged in";
+
 }  // namespace
 
 std::string shownLine(BackendStatus status, const std::vector<std::string>& unapplied) {
   switch (status) {
     case kBackendOk:
-      if (unapplied.empty()) return "INFO: The job went to Tolvane";
-      return "INFO: The job went to Tolvane; " + listed(unapplied) + (unapplied.size() == 1 ? " is" : " are") +
+      if (unapplied.empty()) return "INFO: " + kWentToTolvane;
+      return "INFO: " + kWentToTolvane + "; " + listed(unapplied) + (unapplied.size() == 1 ? " is" : " are") +
              " not applied to a PDF job";
     case kBackendCancel: return "ERROR: Tolvane could not take the job; it was cancelled (CUPS's log tells why)";
     case kBackendRetry: return "ERROR: Tolvane could not take the job yet; it is held and tried again later";

@@ -38,6 +38,10 @@ BackendStatus handOver(Registry& store, const HandOverJob& job, SpoolFolders& fo
   const std::string notSetUp = "Tolvane is not set up for this user; the job was cancelled";
   std::string problem;
   std::string port = findUserPort(store, job.queue, problem);
+  if (port.empty() && !job.portBeforeSetUp.empty()) {
+    log.say("DEBUG: Tolvane is not set up for the user yet: the job waits for their first login");
+    port = job.portBeforeSetUp;
+  }
   if (port.empty()) return refuse(log, notSetUp, problem);
   auto target = portFile(port);
   if (!target) return refuse(log, notSetUp, "the port \"" + port + "\" is no file path");

@@ -23,6 +23,11 @@ struct HandOverJob {
   std::string title;    // argv[3]
   std::string options;  // argv[5]
   std::istream* data = nullptr;
+  // Where a job goes for a user who has never set Tolvane up (no registry
+  // store yet): the port Setup will give them, whose folder exists. It
+  // waits there until their first login sets Tolvane up and their assistant
+  // takes it. Empty: such a job is cancelled.
+  std::string portBeforeSetUp = {};
 };
 
 struct HandOverLimits {

@@ -53,11 +53,20 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
     return kBackendStop;
   }
   LinuxClock clock;
-  LinuxRegistry store(registryStoreOfHome(account.home), log, clock);
+  const std::string storePath = registryStoreOfHome(account.home);
+  LinuxRegistry store(storePath, log, clock);
   LinuxFiles files;
   LinuxSpoolFolders folders(files, clock, {.owner = account.uid, .opened = homeDone});
   const char* printer = std::getenv("PRINTER");
   HandOverJob handed{printer && *printer ? printer : "Tolvane", job.title, job.options, &data};
+  // A user who has never set Tolvane up (the package's login set-up does it
+  // at their first login) gets the job where Setup will put their spool
+  // folder; a user who removed Tolvane keeps their store, and is not served.
+  if (!files.exists(storePath)) {
+    const std::string port = portNameIn(programFilesOfHome(account.home));
+    if (Status made = files.makeDirectories(dirName(port)); made) handed.portBeforeSetUp = port;
+    else log.say("DEBUG: no spool folder for the user's first login: " + made.failure().text());
+  }
   return handOver(store, handed, folders, clock, log);
 }
 

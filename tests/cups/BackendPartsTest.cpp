@@ -246,11 +246,13 @@ TEST(PageOptions, APdfJobNamesThePageOptionsItGoesWithout) {
   EXPECT_TRUE(sendsPdf("application/pdf"));
   for (const char* type : {"application/postscript", "application/vnd.cups-pdf", ""}) EXPECT_FALSE(sendsPdf(type));
 
+  const std::string went = "INFO: The job went to Tolvane; its PDF appears while its user is logged in";
+  EXPECT_EQ(shownLine(kBackendOk, {}), went);
   EXPECT_EQ(shownLine(kBackendOk, {"page-ranges", "number-up"}),
-            "INFO: The job went to Tolvane; page-ranges and number-up are not applied to a PDF job");
+            went + "; page-ranges and number-up are not applied to a PDF job");
   EXPECT_EQ(shownLine(kBackendOk, {"page-ranges", "number-up", "copies"}),
-            "INFO: The job went to Tolvane; page-ranges, number-up and copies are not applied to a PDF job");
-  EXPECT_EQ(shownLine(kBackendOk, {"copies"}), "INFO: The job went to Tolvane; copies is not applied to a PDF job");
+            went + "; page-ranges, number-up and copies are not applied to a PDF job");
+  EXPECT_EQ(shownLine(kBackendOk, {"copies"}), went + "; copies is not applied to a PDF job");
   for (BackendStatus failed : {kBackendStop, kBackendCancel, kBackendRetry})
     EXPECT_EQ(shownLine(failed, {"copies"}), shownLine(failed)) << "a job that was not delivered says nothing of it";
 }

@@ -214,6 +214,25 @@ TEST_F(HandOverTest, AUserWithoutTolvaneIsCancelled) {
   EXPECT_EQ(dir.entries(), 1) << "nothing written";
 }
 
+// A user who has never set Tolvane up: the job waits in the folder that
+// their first login's set-up makes their spool folder.
+TEST_F(HandOverTest, AUserNotSetUpYetGetsTheJobWhereSetupWillLookForIt) {
+  std::istringstream data(kJob);
+  HandOverJob job{"Tolvane", "(stdin)", "", &data};
+  job.portBeforeSetUp = port();
+  EXPECT_EQ(handOver(store, job, folders, clock, log), 0);
+  EXPECT_TRUE(fs::exists(port()));
+  expectOneShownLine("INFO: ");
+  EXPECT_TRUE(log.saidSomething("first login"));
+
+  addPort(dir / "elsewhere/Tolvane/tolvane.ps");
+  fs::create_directories(dir / "elsewhere/Tolvane");
+  std::istringstream again(kJob);
+  job.data = &again;
+  EXPECT_EQ(handOver(store, job, folders, clock, log), 0);
+  EXPECT_TRUE(fs::exists(dir / "elsewhere/Tolvane/tolvane.ps")) << "the user's own port wins";
+}
+
 TEST_F(HandOverTest, AMissingOrLinkedSpoolFolderIsCancelled) {
   addPort(dir / "gone/Tolvane/tolvane.ps");
   EXPECT_EQ(run(), 5);

@@ -132,7 +132,7 @@ lpstat -h "$socket" -l -p Tolvane | grep 'Description: Vom Administrator geände
   fail "installing again changed the existing queue"
 say "queue, backend and policy checked; installing again changed nothing"
 
-# A user logs in: the autostart entries of the package run as that user.
+# A user who has never logged in since the package came.
 user=tvd$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')
 useradd -m -s /bin/sh "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
@@ -143,6 +143,20 @@ as_user() {
 }
 as_user mkdir -p "$home/Desktop" "$home/run"
 as_user chmod 700 "$home/run"
+
+# That user prints a PDF and a text file.
+as_user gs -q -dSAFER -sDEVICE=pdfwrite -o "$home/Brief.pdf" samples/Brief.ps
+printf 'Pakettest: eine Textdatei, gedruckt mit lp.\n' | as_user tee "$home/notiz.txt" >/dev/null
+# They print before their first login: CUPS is done with the jobs, which
+# wait in the spool folder that the login's set-up will make theirs.
+as_user lp -h "$socket" -d Tolvane "$home/Brief.pdf" >/dev/null
+as_user lp -h "$socket" -d Tolvane "$home/notiz.txt" >/dev/null
+spool="$home/.local/share/tolvane/programs/Tolvane"
+two_waiting() { [ "$(find "$spool" -maxdepth 1 -iname 'tolvane.ps*' 2>/dev/null | wc -l)" -ge 2 ]; }
+within 60 two_waiting || { lpstat -h "$socket" -l -o >&2; fail "the jobs printed before the first login do not wait"; }
+say "printed before the first login: the jobs wait in $spool"
+
+# The user logs in: the autostart entries of the package run as that user.
 for entry in /etc/xdg/autostart/tolvane*.desktop; do
   exec_line=$(sed -n 's/^Exec=//p' "$entry")
   if [ -x "${exec_line%% *}" ]; then
@@ -155,12 +169,6 @@ for entry in /etc/xdg/autostart/tolvane*.desktop; do
       { cat "$work/login.log" >&2; fail "Setup setup failed"; }
   fi
 done
-
-# That user prints a PDF and a text file.
-as_user gs -q -dSAFER -sDEVICE=pdfwrite -o "$home/Brief.pdf" samples/Brief.ps
-printf 'Pakettest: eine Textdatei, gedruckt mit lp.\n' | as_user tee "$home/notiz.txt" >/dev/null
-as_user lp -h "$socket" -d Tolvane "$home/Brief.pdf" >/dev/null
-as_user lp -h "$socket" -d Tolvane "$home/notiz.txt" >/dev/null
 pdfs() { find "$home/Desktop" -maxdepth 1 -name '*.pdf' ! -name '.*' | sort; }
 two_pdfs() { [ "$(pdfs | wc -l)" -ge 2 ]; }
 within 120 two_pdfs || { ls -la "$home/Desktop" >&2; lpstat -h "$socket" -l -o >&2; fail "the two PDFs did not land on the desktop"; }

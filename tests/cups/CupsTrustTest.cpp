@@ -142,7 +142,12 @@ TEST_F(CupsTrust, TheOwnerStillHandlesTheirOwnJobs) {
 }
 
 // lpstat -l -o shows every user the status line of every job.
+// The attacker removed Tolvane (their store stays, without its port): the
+// job is cancelled, and others see the line of every cancelled job.
 TEST_F(CupsTrust, WhatOthersSeeOfAJobTellsNothingAboutItsUser) {
+  std::string folder = attacker.home(".local/share/tolvane");
+  ASSERT_EQ(attacker.run({"/bin/mkdir", "-p", folder}).exitStatus, 0);
+  ASSERT_EQ(attacker.run({"/usr/bin/touch", folder + "/registry.reg"}).exitStatus, 0);
   attacker.give("plain.txt", "ohne Tolvane\n");
   std::string job = lp(attacker, {attacker.home("plain.txt")});
   ASSERT_FALSE(job.empty());

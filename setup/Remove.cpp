@@ -1,6 +1,7 @@
 // The removal: after one question, the registration, the converter and the
 // autostart entries go, the running assistant is stopped, and its file and
 // the spool files go. What the user printed and nobody took up is kept.
+#include "InstalledStamp.h"
 #include "Registration.h"
 #include "Setup.h"
 #include "common/FreeName.h"
@@ -75,6 +76,10 @@ void Setup::removeRegistration() {
   for (const auto& [root, key] : registrationKeys()) s_.registry.RegDelete(root, key, "");
   removeAssociationFiles();
   ignoreFailure(s_.files.remove(inInstallDir("Tolvane")), "this part of the removal ignores every failure");
+  // The record of the installation goes with it: the login set-up then finds
+  // "uninstall" without an assistant, and leaves a user who removed Tolvane
+  // alone.
+  ignoreFailure(s_.files.remove(inInstallDir(kInstalledStampName)), "this part of the removal ignores every failure");
   removeAutostartEntries();
 }
 

@@ -48,8 +48,10 @@ TEST(Remove, NoOrCancelChangesNothing) {
 TEST(Remove, AnInstallationGoesAndWhatTheRemovalLeavesStays) {
   SetupFixture f;
   installed(f);
+  ASSERT_TRUE(f.exists(f.install("tolvane-installed")));
   auto spoolerCalls = f.spooler.calls.size();
   EXPECT_EQ(removeAnsweringYes(f), kSetupOk);
+  EXPECT_FALSE(f.exists(f.install("tolvane-installed"))) << "the record of the installation goes";
   for (const auto& [root, key] : registrationKeys())
     EXPECT_EQ(f.registry.RegRead(root, key, ""), kNichtGefunden) << key;
   EXPECT_FALSE(f.exists(f.install("Tolvane")));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "AssistantFixture.h"
 #include "SamplePdf.h"
@@ -14,20 +15,31 @@
 using namespace tolvane;
 using namespace tolvane::test;
 
-TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
-  AssistantFixture f;
-  std::filesystem::remove(f.dir / "programs/Tolvane/Tolvane");
-  std::filesystem::create_symlink(builtProgram("converter/Tolvane"), f.dir / "programs/Tolvane/Tolvane");
-  // The converters run in a test home over the fixture's folder.
-  auto env = programEnvironment(makeTestHome(f.dir.path()));
-  env["TolvaneWorkingDir"] = f.spool();
-  int converterStatus = -1;
-  f.processes.setBehaviour({true, 1, 0, [&](std::vector<std::string> argv) {
+namespace {
+
+// The assistant, collecting, whose converters are the built program run to
+// their end in a test home over the fixture's folder.
+struct Collecting : AssistantFixture {
+  Collecting() {
+    std::filesystem::remove(dir / "programs/Tolvane/Tolvane");
+    std::filesystem::create_symlink(builtProgram("converter/Tolvane"), dir / "programs/Tolvane/Tolvane");
+    env = programEnvironment(makeTestHome(dir.path()));
+    env["TolvaneWorkingDir"] = spool();
+    processes.setBehaviour({true, 1, 0, [this](std::vector<std::string> argv) {
                               argv[0] = LinuxFiles().resolve(argv[0]).value_or(argv[0]);
                               converterStatus = runInEnvironment(argv, env).exitStatus;
                             }});
-  f.start();
-  f.assistant->clickMultiDocMode();
+    start();
+    assistant->clickMultiDocMode();
+  }
+  std::map<std::string, std::string> env;
+  int converterStatus = -1;
+};
+
+}  // namespace
+
+TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
+  Collecting f;
   int pagesIn = 0;
   for (int job = 1; job <= 3; ++job) {
     std::vector<std::string> pages(static_cast<std::size_t>(job), "Job " + std::to_string(job));
@@ -36,7 +48,7 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
     f.poll();
   }
   f.assistant->clickMultiDocMode();
-  EXPECT_EQ(converterStatus, 0);
+  EXPECT_EQ(f.converterStatus, 0);
   std::string pdf = f.desktop("MultiDoc.pdf");
   ASSERT_TRUE(f.exists(pdf));
   std::string info = toolOutput({"pdfinfo", pdf});
@@ -55,17 +67,7 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
 // A PDF job among PostScript jobs: one PDF with every page in print order,
 // and a bookmark at the first page of each document, titled after it.
 TEST(CollectedConversion, PdfAndPostScriptJobsBecomeOnePdfWithABookmarkEach) {
-  AssistantFixture f;
-  std::filesystem::remove(f.dir / "programs/Tolvane/Tolvane");
-  std::filesystem::create_symlink(builtProgram("converter/Tolvane"), f.dir / "programs/Tolvane/Tolvane");
-  auto env = programEnvironment(makeTestHome(f.dir.path()));
-  env["TolvaneWorkingDir"] = f.spool();
-  f.processes.setBehaviour({true, 1, 0, [&](std::vector<std::string> argv) {
-                              argv[0] = LinuxFiles().resolve(argv[0]).value_or(argv[0]);
-                              runInEnvironment(argv, env);
-                            }});
-  f.start();
-  f.assistant->clickMultiDocMode();
+  Collecting f;
   f.print(postScript({"Brief 1"}, "Grüße aus Köln (Entwurf)"));
   f.poll();
   f.print(pdfSample({"Anlage 1", "Anlage 2"}, "(Anlage)"));

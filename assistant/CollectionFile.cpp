@@ -5,15 +5,6 @@
 
 namespace tolvane {
 
-std::string postScriptEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\\' || c == '(' || c == ')') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
-
 std::string collectionText(const std::string& folder, const std::vector<CollectedDocument>& documents) {
   std::string text;
   std::string escaped = postScriptEscaped(folder);

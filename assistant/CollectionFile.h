@@ -7,9 +7,6 @@
 
 namespace tolvane {
 
-// Escapes text for a PostScript string: backslash and both parentheses.
-std::string postScriptEscaped(const std::string& text);
-
 struct CollectedDocument {
   int number;         // the job's number in the spool folder
   std::string title;  // its document's title; empty when it has none

@@ -1,5 +1,6 @@
 #include "JobTitle.h"
 
+#include "base/Utf8.h"
 #include "common/JobData.h"
 #include "common/LineReader.h"
 #include "common/SpoolProtocol.h"
@@ -9,24 +10,20 @@ namespace tolvane {
 
 namespace {
 
-// Blanks at either end say nothing.
-std::string trimmed(const std::string& s) {
-  auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+// Blanks and line ends at either end say nothing.
+constexpr std::string_view kBlanks = " \t\r\n";
 
 }  // namespace
 
 std::string pdfJobTitle(const Files& files, const PdfDocuments& pdf, const std::string& path) {
   if (auto own = pdf.title(path)) {
-    std::string title = trimmed(*own);
+    std::string title = trimmed(*own, kBlanks);
     if (!isPlaceholderTitle(title)) return title;
   }
   // The note is the spooler's; whoever wrote it, it only ever becomes a
   // name through the title rule.
   auto noted = files.tag(path, kJobTitleTag);
-  std::string title = noted ? trimmed(utf8OrWindows1252(noted->substr(0, kJobTitleTagLimit))) : "";
+  std::string title = noted ? trimmed(utf8OrWindows1252(noted->substr(0, kJobTitleTagLimit)), kBlanks) : "";
   // A placeholder still says where the job came from ("(stdin)": a pipe),
   // and names it as it names a PostScript job: without its parentheses.
   if (isPlaceholderTitle(title) && title.size() >= 2 && title.front() == '(' && title.back() == ')')

@@ -1,10 +1,13 @@
 #pragma once
 // The pdfmark operators that Ghostscript's PDF writer takes, written as
 // PostScript: a document's title for its properties, a bookmark at the page
-// that is being made.
+// that is being made; and the escape of a PostScript string.
 #include <string>
 
 namespace tolvane {
+
+// Escapes text for a PostScript string: backslash and both parentheses.
+std::string postScriptEscaped(const std::string& text);
 
 // A text as a PDF text string in PostScript: a literal string with its
 // parentheses, backslashes and control characters escaped where the text

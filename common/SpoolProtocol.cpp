@@ -16,19 +16,21 @@ bool endsWithPortMark(const std::string& portName) {
          lower.compare(lower.size() - kPortMark.size(), kPortMark.size(), kPortMark) == 0;
 }
 
-std::string registryStoreOfHome(const std::string& home) {
+namespace {
+
+// The folders of the user with this home, where XDG_DATA_HOME is not moved.
+UserFolders foldersOfHome(const std::string& home) {
   UserFolders folders;
   folders.home = home;
   folders.data = joinPath(home, ".local/share");
-  return defaultRegistryStore(folders);
+  return folders;
 }
 
-std::string programFilesOfHome(const std::string& home) {
-  UserFolders folders;
-  folders.home = home;
-  folders.data = joinPath(home, ".local/share");
-  return defaultProgramFiles(folders);
-}
+}  // namespace
+
+std::string registryStoreOfHome(const std::string& home) { return defaultRegistryStore(foldersOfHome(home)); }
+
+std::string programFilesOfHome(const std::string& home) { return defaultProgramFiles(foldersOfHome(home)); }
 
 bool holdsStopSentinel(const Files& files, const std::string& path) {
   auto before = files.stamp(path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/TextCase.h"
+#include "base/Utf8.h"
 
 namespace tolvane {
 
@@ -96,14 +97,6 @@ constexpr unsigned kWindows1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0
                                        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The stem cut to at most room bytes, never inside a character.
-std::string cutStem(const std::string& stem, std::size_t room) {
-  if (stem.size() <= room) return stem;
-  std::size_t keep = room;
-  while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
-  return stem.substr(0, keep);
-}
-
 // A text cut at a byte count may end inside a character: that character goes.
 void dropCutCharacter(std::string& t) {
   std::size_t i = t.size(), continuations = 0;
@@ -151,10 +144,7 @@ std::string jobNameFromTitle(const std::string& title, CutOrder order) {
 std::string titleOfTitleLine(const std::string& line) {
   auto p = lowerAscii(line).find("title");
   std::string t = p == std::string::npos || p + 7 >= line.size() ? "" : line.substr(p + 7);
-  t = utf8OrWindows1252(before(before(decodePostScriptString(t), '\r'), '\n'));
-  auto first = t.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return t.substr(first, t.find_last_not_of(" \t") - first + 1);
+  return trimmed(utf8OrWindows1252(before(before(decodePostScriptString(t), '\r'), '\n')));
 }
 
 std::optional<std::string> findTitleLine(LineReader& in, const std::function<void()>& lineWithoutTitle) {
@@ -196,12 +186,12 @@ std::string safeJobName(const std::string& jobName) {
   // A title of NULs alone would leave ".ps", a hidden file: it is named as
   // an empty title is.
   if (stem.empty()) stem = kFallbackJobStem;
-  return cutStem(stem, kJobStemLimit) + ".ps";
+  return cutUtf8(stem, kJobStemLimit) + ".ps";
 }
 
 std::string numberedJobName(const std::string& stem, int n) {
   std::string suffix = n <= 1 ? "" : " (" + std::to_string(n) + ")";
-  return cutStem(stem, kJobStemLimit - std::min(suffix.size(), kJobStemLimit)) + suffix + ".ps";
+  return cutUtf8(stem, kJobStemLimit - std::min(suffix.size(), kJobStemLimit)) + suffix + ".ps";
 }
 
 }  // namespace tolvane

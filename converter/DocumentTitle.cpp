@@ -1,24 +1,12 @@
 #include "DocumentTitle.h"
 
 #include "base/TextCase.h"
+#include "base/Utf8.h"
 #include "common/Layout.h"
 #include "common/LineReader.h"
 #include "common/TitleRule.h"
 
 namespace tolvane {
-
-namespace {
-
-// The text cut to at most limit bytes, never inside a character.
-std::string cutOnCharacter(std::string text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t keep = limit;
-  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-  text.resize(keep);
-  return text;
-}
-
-}  // namespace
 
 std::string pdfStem(const std::string& pdfPath) {
   std::string name = baseName(pdfPath);
@@ -32,7 +20,7 @@ std::string documentTitle(const Files& files, const std::string& inputPath, cons
     LineReader in(files, inputPath);
     if (auto line = findTitleLine(in)) {
       std::string title = titleOfTitleLine(*line);
-      if (!title.empty()) return cutOnCharacter(title, kDocumentTitleLimit);
+      if (!title.empty()) return cutUtf8(title, kDocumentTitleLimit);
     }
   }
   return pdfStem(pdfPath);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "base/Utf8.h"
 #include "common/SpoolProtocol.h"
 
 namespace tolvane {
@@ -9,12 +10,6 @@ namespace tolvane {
 namespace {
 
 const std::string kTitleTag = "%%Title:";
-
-std::string trim(const std::string& s) {
-  auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 char escaped(char c) {
   switch (c) {
@@ -54,13 +49,13 @@ std::string cleaned(const std::string& bytes) {
   std::string text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  return trim(text);
+  return trimmed(text);
 }
 
 }  // namespace
 
 std::string decodeTitle(const std::string& value) {
-  std::string v = trim(value);
+  std::string v = trimmed(value);
   if (v.size() < 2 || v.front() != '(') return cleaned(v);
   std::string inner = v.substr(1);
   // The closing parenthesis is the last character; an escaped one is the title's.
@@ -91,13 +86,7 @@ std::string chooseJobTitle(const std::string& title, const std::map<std::string,
   return orSuppliedName(cleaned(title), options);
 }
 
-std::string titleNote(const std::string& title) {
-  if (title.size() <= kJobTitleTagLimit) return title;
-  std::size_t end = kJobTitleTagLimit;
-  // A byte 10xxxxxx continues a character: the cut goes before its first byte.
-  while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) --end;
-  return title.substr(0, end);
-}
+std::string titleNote(const std::string& title) { return cutUtf8(title, kJobTitleTagLimit); }
 
 std::string rewriteTitleLine(const std::string& line, const std::map<std::string, std::string>& options) {
   if (line.compare(0, kTitleTag.size(), kTitleTag) != 0) return line;

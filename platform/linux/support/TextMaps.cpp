@@ -7,8 +7,9 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <cstdio>
 #include <vector>
+
+#include "base/Utf8.h"
 
 namespace tolvane {
 
@@ -81,24 +82,6 @@ std::size_t tableOffset(const Bytes& t, std::string_view tag) {
   for (std::uint32_t i = 0; i < tables && t.has(12 + 16 * i, 16); ++i)
     if (t.b.substr(12 + 16 * i, 4) == tag) return t.u32(12 + 16 * i + 8);
   return 0;
-}
-
-void appendHex(std::string& out, std::uint32_t unit) {
-  char hex[5];
-  std::snprintf(hex, sizeof hex, "%04X", unit & 0xFFFF);
-  out += hex;
-}
-
-std::string utf16Hex(char32_t c) {
-  std::string out;
-  if (c < 0x10000) {
-    appendHex(out, c);
-  } else {
-    const std::uint32_t v = c - 0x10000;
-    appendHex(out, 0xD800 | v >> 10);
-    appendHex(out, 0xDC00 | (v & 0x3FF));
-  }
-  return out;
 }
 
 bool isName(QPDFObjectHandle o, const std::string& key, const std::string& name) {
@@ -175,9 +158,7 @@ std::string toUnicodeCMap(const std::map<std::uint32_t, char32_t>& codes) {
     const std::size_t n = std::min<std::size_t>(100, all.size() - from);
     out += std::to_string(n) + " beginbfchar\n";
     for (std::size_t i = from; i < from + n; ++i) {
-      out += "<";
-      appendHex(out, all[i].first);
-      out += "> <" + utf16Hex(all[i].second) + ">\n";
+      out += "<" + utf16Hex(static_cast<char32_t>(all[i].first)) + "> <" + utf16Hex(all[i].second) + ">\n";
     }
     out += "endbfchar\n";
   }

@@ -188,7 +188,9 @@ class Assistant {
 };
 
 // Between two looks whether a converter has ended, while jobs wait for one.
-inline constexpr int kConverterCheckMs = 50;
+// The program polls the moment one of its converters ends (the process
+// service's notice); this look is only the fallback should a notice be lost.
+inline constexpr int kConverterCheckMs = 1000;
 // The bound on converters that a setting may give.
 inline constexpr long kMostConverters = 64;
 inline constexpr const char* kConvertersVariable = "TOLVANE_CONVERTERS";

@@ -12,6 +12,7 @@
 #include "common/OutputFolder.h"
 #include "common/SpoolProtocol.h"
 #include "common/SpoolQueue.h"
+#include "platform/StageTrace.h"
 
 namespace tolvane {
 
@@ -156,13 +157,20 @@ int converterBound(const std::string& text, int cores, Diagnostics& diagnostics)
 
 bool Assistant::converterFree() {
   auto ended = [this](TaskId t) { return !s_.processes.isRunning(t); };
-  std::erase_if(converters_, ended);
+  std::erase_if(converters_, [&](TaskId t) {
+    if (!ended(t)) return false;
+    traceStage("converter-ended", std::to_string(t));
+    return true;
+  });
   std::erase_if(helpers_, ended);
   return s_.maxConverters <= 0 || converters_.size() < static_cast<std::size_t>(s_.maxConverters);
 }
 
 void Assistant::startConverter(const std::string& file) {
-  if (auto task = startConverterWith({file, "/a"})) converters_.push_back(*task);
+  if (auto task = startConverterWith({file, "/a"})) {
+    traceStage("converter-started", std::to_string(*task));
+    converters_.push_back(*task);
+  }
 }
 
 Result<TaskId> Assistant::startConverterWith(const std::vector<std::string>& arguments) {
@@ -192,8 +200,10 @@ std::optional<Assistant::TakenJob> Assistant::takeUpJob(CutOrder order) {
 Assistant::PollOutcome Assistant::ProcessJob() {
   if (!jobWaiting()) return PollOutcome::Idle;
   if (!converterFree()) return PollOutcome::NoConverterFree;
+  traceStage("take");
   auto job = takeUpJob(CutOrder::Single);
   if (!job) return PollOutcome::Idle;
+  traceStage("titled", job->jobName);
   std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
   // Without an output folder no job can move: the job waits as Step1.ps, and
   // a wait that lasts is told once (StallNotice). A job that can't move into
@@ -212,6 +222,7 @@ Assistant::PollOutcome Assistant::ProcessJob() {
   // heartbeat's, not one at once.
   if (!moved) return setAside(*job, jobName, outputDir, moved.failure()) ? PollOutcome::TookJob : PollOutcome::Idle;
   setAsideTold_ = false;
+  traceStage("moved", *moved);
   TrayIconAnimate();
   startConverter(*moved);
   TrayIconAnimate();

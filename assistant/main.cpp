@@ -96,6 +96,11 @@ int main(int argc, char** argv) {
   assistant.startUp();
   // Between the heartbeat's polls a job is taken as soon as it arrives.
   wake = std::make_unique<PollWake>([&] { assistant.pollNow(); });
+  // A converter that ends frees a place for the next job at once: the notice
+  // comes on the reaping thread and is passed to this one as an event.
+  p.processes.onTaskEnded([&app, &wake] {
+    QMetaObject::invokeMethod(&app, [&wake] { if (wake) wake->pollIn(0); }, Qt::QueuedConnection);
+  });
   if (!wake->watch(assistant.workingDir()))
     p.diagnostics.say(assistant.workingDir() + " can't be watched; jobs are looked for every 3 s");
   wake->pollIn(0);

@@ -4,6 +4,7 @@
 #include "DocumentTitle.h"
 #include "base/TextCase.h"
 #include "common/JobData.h"
+#include "platform/StageTrace.h"
 
 namespace tolvane {
 
@@ -105,7 +106,10 @@ bool Converter::convertJudged(const std::string& inputPath, const std::string& o
                                                              : ghostscriptWrote(inputPath, outputPath);
   if (made) {
     Status moved = s_.files.replace(tempPdf_, outputPath);
-    if (moved) tempPdf_.clear();
+    if (moved) {
+      tempPdf_.clear();
+      traceStage("placed", outputPath);
+    }
     else s_.diagnostics.say("the PDF could not be put in its place: " + moved.failure().text());
     made = moved;
   }

@@ -3,6 +3,7 @@
 
 #include "Converter.h"
 #include "common/GhostscriptLocator.h"
+#include "platform/StageTrace.h"
 
 namespace tolvane {
 
@@ -41,6 +42,7 @@ void Converter::startUp() {
     end(kExitNoGhostscript);
     return;
   }
+  traceStage("settings");
   applySettingsToControls();
   applyCommandForm();
   model_.visible = true;

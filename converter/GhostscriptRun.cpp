@@ -11,6 +11,7 @@
 #include "base/CommandLine.h"
 #include "base/TextCase.h"
 #include "common/Layout.h"
+#include "platform/StageTrace.h"
 
 namespace tolvane {
 
@@ -32,12 +33,14 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const s
       probeGhostscriptKept(s_.processes, s_.files, s_.diagnostics, s_.probeCache, settings_.GsPath);
   std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
   auto args = ghostscriptArguments(settings_, outputPath, inputPath, title, features, readable);
+  traceStage("gs-start");
   Result<TaskId> task = s_.processes.start(args, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
   if (!task)
     s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " + joinArguments(args));
   if (task) gsTask_ = *task;
   bool ended = task && waitForGhostscript(*task);
   gsTask_.reset();
+  traceStage("gs-end");
   model_.balken1Visible = false;
   model_.balken2Visible = false;
   GsRun run;

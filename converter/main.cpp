@@ -9,17 +9,23 @@
 #include "common/gui/GsDownload2.h"
 #include "gui/Form1Window.h"
 #include "platform/linux/support/EndSignals.h"
+#include "platform/StageTrace.h"
 #include "platform/linux/support/GuiStartup.h"
 
 using namespace tolvane;
 
 int main(int argc, char** argv) {
+  traceStage("start");
   // The command line as one text, rebuilt before Qt takes its own options,
   // and parsed here once: the converter works on its form and plain paths.
   ConverterCommand command = parseCommand(converterCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
   GuiMode mode = guiModeFor(LinuxEnvironment::fromProcess());
   prepareQtPlatform(mode, LinuxEnvironment::fromProcess());
-  QApplication app(argc, argv);
+  // Unattended there is no window and no message box: the core of Qt
+  // serves (its event loop for the signals), without the GUI's platform
+  // plugin, fonts and input methods that a full application loads first.
+  std::unique_ptr<QCoreApplication> app = mode.unattended ? std::make_unique<QCoreApplication>(argc, argv)
+                                                          : std::make_unique<QApplication>(argc, argv);
 
   ProgramServices p(mode.unattended);
   auto boxes = makeMessageBoxes(mode);
@@ -50,10 +56,11 @@ int main(int argc, char** argv) {
   // stopped and its file removed.
   EndSignals endSignals([&](int) { converter.closeWindow(); });
   if (!endSignals.armed()) std::cerr << "SIGTERM, SIGINT and SIGHUP can't be caught: they end at once" << std::endl;
+  traceStage("ready");
   converter.startUp();
   if (mode.unattended) {
     std::cerr << "unattended: nothing more happens without a user; the converter ends" << std::endl;
     converter.closeWindow();
   }
-  return app.exec();
+  return app->exec();
 }

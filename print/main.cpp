@@ -30,6 +30,7 @@
 #include "common/ProgramServices.h"
 #include "common/RegistrySpooler.h"
 #include "common/SpoolPort.h"
+#include "platform/StageTrace.h"
 #include "platform/linux/LinuxSpoolFolders.h"
 
 using namespace tolvane;
@@ -59,6 +60,7 @@ int deliver(ProgramServices& p, const PortFile& target, std::istream& source, st
       kLookAgainMs);
   switch (d) {
     case Delivery::Delivered:
+      traceStage("named", port.placedAs());
       if (!port.problem().empty()) p.diagnostics.say(port.problem());
       return kPrinted;
     case Delivery::WriteFailed:
@@ -94,6 +96,7 @@ std::variant<PortFile, int> printerTarget(ProgramServices& p, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
+  traceStage("start");
   auto args = parsePrintArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!args) {
     std::cerr << "usage: tolvane-print [--printer NAME] [FILE | -] [--timeout SECONDS]\n"

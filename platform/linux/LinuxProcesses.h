@@ -35,6 +35,9 @@ class LinuxProcesses : public Processes {
   Status startDetached(const std::vector<std::string>& argv) override;
   RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit) override;
   std::optional<std::string> find(const std::string& name) const override { return findProgram(name, path_); }
+  // A notice each time a started task ends (ReapedChildren::onEnded): on
+  // another thread, where it may only post an event to the program's own.
+  void onTaskEnded(std::function<void()> notice) { children_.onEnded(std::move(notice)); }
   // Changes to this process's environment for every program started
   // detached from now on: a value sets a variable, nullopt leaves it out.
   // For a program that outlives us and should not take on how we run.

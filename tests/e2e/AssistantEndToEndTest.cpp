@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "PostScript.h"
 #include "TestHome.h"
@@ -180,4 +184,77 @@ TEST(AssistantEndToEnd, UntitledPostScriptIsConvertedAndOtherDataIsKept) {
   EXPECT_TRUE(eventually([&] { return fs::exists(d.desktop("Druckauftrag.prn")); }, 30))
       << d.assistantErr();
   EXPECT_EQ(d.dir.read("home/Desktop/Druckauftrag.prn"), "plain text, not PostScript\n");
+}
+
+namespace {
+
+// The (program, stage) pairs of a trace file, in the order of their times.
+std::vector<std::pair<std::string, std::string>> traceStages(const fs::path& file) {
+  std::vector<std::tuple<long long, std::string, std::string>> lines;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    long long us = 0;
+    std::string program, pid, stage;
+    if (fields >> us >> program >> pid >> stage) lines.emplace_back(us, program, stage);
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](auto& a, auto& b) { return std::get<0>(a) < std::get<0>(b); });
+  std::vector<std::pair<std::string, std::string>> out;
+  for (auto& [us, program, stage] : lines) out.emplace_back(program, stage);
+  return out;
+}
+
+}  // namespace
+
+// The benchmarks' account of a job: each program says when it passes each
+// stage, in order, and with what peak memory it ended.
+TEST(AssistantEndToEnd, TheTraceAccountsForEachStageOfAJob) {
+  AssistantHome d;
+  const fs::path trace = d.dir / "trace";
+  d.vars["TOLVANE_TRACE"] = trace.string();
+  d.startAssistant();
+  d.dir.write("job.ps", postScript({"one", "two"}, "Traced.doc"));
+  ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0);
+  ASSERT_TRUE(d.pdfsAppear({"Traced"}, 60)) << d.assistantErr();
+  using S = std::pair<std::string, std::string>;
+  ASSERT_TRUE(eventually([&] {
+    auto stages = traceStages(trace);
+    return std::find(stages.begin(), stages.end(), S{"Tolvane", "end"}) != stages.end();
+  }, 10)) << "the converter's end line comes as it exits";
+  const std::vector<S> expected{
+      {"tolvane-print", "start"}, {"tolvane-print", "named"}, {"tolvane-print", "end"},
+      {"TolvaneA", "take"},       {"TolvaneA", "titled"},     {"TolvaneA", "moved"},
+      {"TolvaneA", "converter-started"},
+      {"Tolvane", "start"},       {"Tolvane", "ready"},       {"Tolvane", "settings"},
+      {"Tolvane", "gs-start"},    {"Tolvane", "gs-end"},      {"Tolvane", "placed"},
+      {"Tolvane", "end"}};
+  std::vector<S> seen;
+  for (const S& s : traceStages(trace))
+    if (std::find(expected.begin(), expected.end(), s) != expected.end()) seen.push_back(s);
+  // The print command may end before or after the assistant wakes.
+  auto printEnd = std::find(seen.begin(), seen.end(), S{"tolvane-print", "end"});
+  ASSERT_NE(printEnd, seen.end());
+  seen.erase(printEnd);
+  std::vector<S> want = expected;
+  want.erase(want.begin() + 2);
+  EXPECT_EQ(seen, want);
+  std::ifstream in(trace);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find(" Tolvane "), std::string::npos);
+  EXPECT_TRUE(all.find(" end rss=") != std::string::npos && all.find(" children=") != std::string::npos) << all;
+}
+
+// A trace file is only ever appended to, never reached through a link that
+// someone planted in its place.
+TEST(AssistantEndToEnd, ATraceThroughASymbolicLinkIsNotWritten) {
+  AssistantHome d;
+  d.dir.write("victim", "kept\n");
+  fs::create_symlink(d.dir / "victim", d.dir / "trace");
+  d.vars["TOLVANE_TRACE"] = d.dir / "trace";
+  d.dir.write("job.ps", postScript({"one"}, "Linked.doc"));
+  ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0) << "the trace never stops a job";
+  std::ifstream in(d.dir / "victim");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "kept\n");
 }

@@ -37,6 +37,7 @@ std::map<std::string, std::string> programEnvironment(const HomeFolders& f) {
       {"TOLVANE_SPOOLER", ""},
       {"TOLVANE_CONVERTERS", ""},
       {"TOLVANE_GS_TIMEOUT", ""},
+      {"TOLVANE_TRACE", ""},
       // The Windows variables the programs know (matched in any case): their
       // Linux defaults.
       {"TolvaneWorkingDir", ""},

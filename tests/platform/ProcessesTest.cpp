@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "TempDir.h"
 #include "platform/linux/LinuxProcesses.h"
@@ -286,4 +288,36 @@ TEST(LinuxProcesses, ARunPastItsLimitIsStopped) {
     EXPECT_EQ(r.exitStatus, c.status) << c.script;
     EXPECT_EQ(r.output, c.output) << c.script;
   }
+}
+
+// The assistant learns of a converter's end from this notice instead of
+// asking again and again: one notice for each task that ends, whether or not
+// anybody asks after it; none once switched off.
+TEST(LinuxProcesses, EachEndedTaskIsNoticedOnceItIsReaped) {
+  LinuxProcesses p(path());
+  std::mutex lock;
+  int notices = 0;
+  std::vector<TaskId> tasks;
+  p.onTaskEnded([&] {
+    std::lock_guard held(lock);
+    ++notices;
+  });
+  for (const char* status : {"0", "3"}) {
+    auto task = p.start({"/bin/sh", "-c", std::string("exit ") + status}, WindowStyle::Normal);
+    ASSERT_TRUE(task);
+    tasks.push_back(*task);
+  }
+  EXPECT_TRUE(comes([&] {
+    std::lock_guard held(lock);
+    return notices == 2;
+  }));
+  for (TaskId t : tasks) EXPECT_TRUE(reaped(static_cast<pid_t>(t)));
+  EXPECT_EQ(p.exitStatus(tasks[1]), 3);
+
+  p.onTaskEnded(nullptr);
+  auto late = p.start({"/bin/true"}, WindowStyle::Normal);
+  ASSERT_TRUE(late);
+  EXPECT_TRUE(comes([&] { return reaped(static_cast<pid_t>(*late)); }));
+  std::lock_guard held(lock);
+  EXPECT_EQ(notices, 2) << "no notice once it was switched off";
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "base/TextCase.h"
 
@@ -14,6 +15,30 @@
 #endif
 
 namespace tolvane {
+
+namespace {
+
+// Whether a name folds to folded. A name of ASCII letters folds to its lower
+// case, compared here in place: a folder of many files is looked through
+// without making a string for each name.
+bool foldsTo(std::string_view name, const std::string& folded) {
+  bool ascii = true;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (!ascii) return foldCase(name) == folded;
+  if (name.size() != folded.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != folded[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int renameNoReplace(int fromDir, const std::string& from, int toDir, const std::string& to) {
   // Through syscall: older C libraries have no wrapper for it.
@@ -36,12 +61,13 @@ std::optional<std::string> findNoCaseAt(int dirFd, const std::string& name) {
     ::close(fd);
     return std::nullopt;
   }
-  std::string folded = foldCase(name), best;
+  const std::string folded = foldCase(name);
+  std::string best;
   bool found = false;
   while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (foldCase(n) == folded && (!found || n < best)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == ".." || !foldsTo(n, folded)) continue;
+    if (!found || n < best) {
       best = n;
       found = true;
     }

@@ -62,6 +62,13 @@ void reapUnwatched(Table& t) {
 
 ReapedChildren::ReapedChildren() : table_(std::make_shared<Table>()) {}
 
+ReapedChildren::~ReapedChildren() { onEnded(nullptr); }
+
+void ReapedChildren::onEnded(std::function<void()> notice) {
+  std::lock_guard held(table_->lock);
+  table_->ended = std::move(notice);
+}
+
 // Without a thread the task is still reaped, only later: when it is next
 // asked after.
 void ReapedChildren::add(pid_t pid) {
@@ -73,7 +80,9 @@ void ReapedChildren::add(pid_t pid) {
   onOwnThread([table = table_, pid] {
     sleepUntilEnded(pid);
     std::lock_guard held(table->lock);
+    // Reaped here, unless a wait or a stop got there first; told either way.
     stillRuns(*table, pid);
+    if (table->ended) table->ended();
   });
 }
 

@@ -8,6 +8,7 @@
 // reached.
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,15 @@ namespace tolvane {
 class ReapedChildren {
  public:
   ReapedChildren();
+  // No notice is given any more once the table's owner is gone.
+  ~ReapedChildren();
+  ReapedChildren(const ReapedChildren&) = delete;
+  ReapedChildren& operator=(const ReapedChildren&) = delete;
+  // Called each time a task from add() ends, right after it is reaped, so
+  // that the owner need not keep asking: on the reaping thread, with the
+  // table locked. It must only pass the news on (post an event to the
+  // program's own thread) and never ask the table anything. nullptr: none.
+  void onEnded(std::function<void()> notice);
   // A task just started: reaped when it ends, its exit status kept.
   void add(pid_t pid);
   // A program that lives on its own: reaped when it ends, nothing kept.
@@ -36,6 +46,7 @@ class ReapedChildren {
     std::mutex lock;
     std::map<pid_t, std::optional<int>> tasks;  // nullopt while it runs
     std::vector<pid_t> unwatched;               // detached children without a thread, reaped when one is added
+    std::function<void()> ended;                // onEnded's notice
   };
 
  private:

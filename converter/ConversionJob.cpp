@@ -102,8 +102,14 @@ bool Converter::convertJudged(const std::string& inputPath, const std::string& o
     return false;
   }
   tempPdf_ = *temp;
-  bool made = jobDataOf(s_.files, inputPath) == JobData::Pdf ? pdfWritten(inputPath, outputPath)
-                                                             : ghostscriptWrote(inputPath, outputPath);
+  bool made = false;
+  if (jobDataOf(s_.files, inputPath) == JobData::Pdf) {
+    traceStage("pdf-start");
+    made = pdfWritten(inputPath, outputPath);
+    traceStage("pdf-end");
+  } else {
+    made = ghostscriptWrote(inputPath, outputPath);
+  }
   if (made) {
     Status moved = s_.files.replace(tempPdf_, outputPath);
     if (moved) {

@@ -2,6 +2,7 @@
 // bench/, so that they measure what the tests check: the test home and its
 // environment, the printer, the documents, the private cupsd with its queue,
 // and the throw-away user.
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -54,6 +55,8 @@ int said(const std::string& problem) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
+  // A benchmark's trace reaches the programs it starts.
+  if (const char* trace = std::getenv("TOLVANE_TRACE")) programTraceFile = trace;
   const std::string what = a.empty() ? "" : a[0];
   const std::vector<std::string> rest(a.begin() + (a.empty() ? 0 : 1), a.end());
   if (what == "postscript" && (rest.size() == 3 || rest.size() == 4)) {

@@ -11,6 +11,8 @@ namespace fs = std::filesystem;
 
 namespace tolvane::test {
 
+std::string programTraceFile;
+
 std::map<std::string, std::string> programEnvironment(const HomeFolders& f) {
   return {
       // The user's folders, all inside the test's home: the settings, the
@@ -37,7 +39,7 @@ std::map<std::string, std::string> programEnvironment(const HomeFolders& f) {
       {"TOLVANE_SPOOLER", ""},
       {"TOLVANE_CONVERTERS", ""},
       {"TOLVANE_GS_TIMEOUT", ""},
-      {"TOLVANE_TRACE", ""},
+      {"TOLVANE_TRACE", programTraceFile},
       // The Windows variables the programs know (matched in any case): their
       // Linux defaults.
       {"TolvaneWorkingDir", ""},

@@ -27,6 +27,9 @@ struct HomeFolders {
 // Every variable the programs read, with its value for these folders; an
 // empty value means "not set", on purpose.
 std::map<std::string, std::string> programEnvironment(const HomeFolders& folders);
+// The trace file that programEnvironment gives the programs (TOLVANE_TRACE):
+// none in the tests; the benchmarks' testbed passes its own on.
+extern std::string programTraceFile;
 
 // The folders of a test home under root: home/ with its Desktop, run/
 // (private, as a runtime folder must be) and tmp/.

@@ -64,7 +64,8 @@ uid=$(id -u "$user")
 home=$(getent passwd "$user" | cut -d: -f6)
 # The user's commands: env -i, their environment with this cupsd's socket, setpriv.
 mapfile -t as_user < <("$testbed" user-command "$user")
-as_user=("${as_user[@]:0:2}" CUPS_SERVER="$R/run/cups.sock" "${as_user[@]:2}")
+# Their environment names a socket where no cupsd listens: this one's instead.
+as_user=("${as_user[@]/#CUPS_SERVER=*/CUPS_SERVER=$R/run/cups.sock}")
 run_as() { "${as_user[@]}" "$@"; }
 run_as mkdir -p "$home/PDF"
 

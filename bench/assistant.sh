@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The assistant: the time from handing a job to the print command to its PDF
 # on the desktop, against Ghostscript alone on the same file, in one run; and
-# the assistant's memory (RSS) and CPU time over a stretch of idle polling.
+# the assistant's memory (RSS) and CPU time while it waits for jobs (it
+# sleeps on the spool folder; its heartbeat looks every 3 s). Where each
+# job's time goes, stage by stage: bench/stages.sh.
 # Usage: bench/assistant.sh [jobs] [idle-seconds]   (after scripts/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,13 +39,11 @@ for i in $(seq 1 "$jobs"); do
   rm -f "$home/Desktop/Bench.pdf"
   gs_total=$(awk "BEGIN {print $gs_total + $t1 - $t0}")
   total=$(awk "BEGIN {print $total + $t2 - $t1}")
-  sleep 0.$((RANDOM % 10))  # print at different points of the poll cycle
+  sleep 0.$((RANDOM % 10))  # print at different points of the heartbeat
 done
 printf 'jobs: %d of 10 pages\n' "$jobs"
 printf 'Ghostscript alone:                 %6.3f s\n' "$(awk "BEGIN {print $gs_total / $jobs}")"
 printf 'print command to PDF on desktop:   %6.3f s\n' "$(awk "BEGIN {print $total / $jobs}")"
-printf 'prescribed waits in that: the poll every 3 s (0 to 3 s, 1.5 s on average), the\n'
-printf 'converter countdown 2.5 s, its first task check 1 s after Ghostscript starts\n'
 
 pid=$assistant
 sleep 2
@@ -53,5 +53,5 @@ read -r u1 s1 < <(awk '{print $14, $15}' "/proc/$pid/stat")
 ticks=$(getconf CLK_TCK)
 rss=$(awk '/^VmRSS/ {print $2, $3}' "/proc/$pid/status")
 hwm=$(awk '/^VmHWM/ {print $2, $3}' "/proc/$pid/status")
-printf 'idle for %d s: CPU %.2f s, RSS %s (peak %s)\n' "$idle" \
+printf 'waiting for jobs for %d s: CPU %.2f s, RSS %s (peak %s)\n' "$idle" \
   "$(awk "BEGIN {print ($u1 + $s1 - $u0 - $s0) / $ticks}")" "$rss" "$hwm"

@@ -37,9 +37,12 @@ struct StepPipe {
   }
 };
 
+// Looks after 1 ms, then twice as long each time up to pollMs: the usual
+// hand-over is over within a few ms, and its end is seen at once, not at the
+// end of a whole pollMs.
 bool waitFor(pid_t child, Clock& clock, std::int64_t start, int stepLimitMs, int limitMs, int pollMs, StepPipe& step,
              int& status) {
-  for (;;) {
+  for (int nap = 1;; nap = std::min(nap * 2, std::max(pollMs, 1))) {
     if (auto s = reaped(child)) {
       step.poll();
       status = *s;
@@ -47,7 +50,7 @@ bool waitFor(pid_t child, Clock& clock, std::int64_t start, int stepLimitMs, int
     }
     std::int64_t until = start + (step.poll() ? limitMs : std::min(stepLimitMs, limitMs));
     if (clock.nowMs() >= until) return false;
-    clock.sleep(pollMs);
+    clock.sleep(std::min(nap, std::max(pollMs, 1)));
   }
 }
 

@@ -20,7 +20,8 @@ struct ChildOutcome {
 };
 
 // Runs work in a forked child, whose return value is its exit status, and
-// waits for it, polling every pollMs on the clock, at most limitMs. Past the
+// waits for it, polling on the clock (after 1 ms, 2, 4, ... up to every
+// pollMs), at most limitMs. Past the
 // limit the child gets SIGTERM (so that it removes what it left half done),
 // and SIGKILL a second later; either way it is reaped before this returns
 // (unless not even SIGKILL ends it within a bound). nullopt exit status and

@@ -68,7 +68,8 @@ stages_of() {  # submitted-µs
       span("submission_to_take", "t0", "TolvaneA:take")
       span("take_to_titled", "TolvaneA:take", "TolvaneA:titled")
       span("titled_to_moved", "TolvaneA:titled", "TolvaneA:moved")
-      span("moved_to_converter_start", "TolvaneA:moved", "Tolvane:start")
+      span("moved_to_converter_spawned", "TolvaneA:moved", "TolvaneA:converter-started")
+      span("spawned_to_converter_main", "TolvaneA:converter-started", "Tolvane:start")
       span("converter_start_to_ready", "Tolvane:start", "Tolvane:ready")
       span("ready_to_settings", "Tolvane:ready", "Tolvane:settings")
       span("settings_to_gs_start", "Tolvane:settings", "Tolvane:gs-start")
@@ -171,7 +172,8 @@ row "named to the assistant's take (its wake)" named_to_take
 row "submission to the assistant's take" submission_to_take
 row "assistant: job renamed, title read" take_to_titled
 row "assistant: job moved to the desktop" titled_to_moved
-row "converter's process started (exec, libraries)" moved_to_converter_start
+row "assistant: the converter's process started" moved_to_converter_spawned
+row "converter: exec, libraries, to its first line" spawned_to_converter_main
 row "converter: Qt core, texts, services" converter_start_to_ready
 row "converter: settings, store, Ghostscript found" ready_to_settings
 row "converter: Ghostscript's answer, arguments" settings_to_gs_start

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdint>
 
 #include "base/Paths.h"
+#include "platform/linux/support/LockWait.h"
 #include "platform/linux/support/NoReplace.h"
 #include "platform/linux/support/UnnamedFile.h"
 
@@ -49,33 +49,24 @@ bool writeCounter(int fd, std::uint64_t n) {
   return ::pwrite(fd, b, sizeof b, 0) == static_cast<ssize_t>(sizeof b);
 }
 
-// Sleeps on the clock, or, watching, until events says that something
-// happened. A watch is begun at the first wait, which then returns at once,
-// so that nothing that happened before the watch is missed: the caller
-// looks again with the watch in place.
-void awaitEvents(std::unique_ptr<FileEvents>& events, bool watch, int fd, unsigned mask, Clock& clock, int maxMs) {
-  if (watch && !events) {
-    if (auto w = FileEvents::watch(fd, mask)) {
-      events = std::move(*w);
-      return;
-    }
-  }
-  if (events) events->wait(maxMs);
-  else clock.sleep(maxMs);
-}
-
 class Ticket : public QueueTicket {
  public:
   Ticket(int fd, std::uint64_t number, Clock& clock, bool watch)
       : fd_(fd), number_(number), clock_(clock), watch_(watch) {}
   ~Ticket() override {
-    // The byte is let go before the file is closed: the close wakes the
-    // jobs behind, which must find the byte free.
-    lockByte(fd_, kFirstTicketByte + static_cast<off_t>(number_), F_UNLCK);
-    events_.reset();
+    // Letting the byte go wakes the job behind, which waits for it.
+    lockByte(fd_, byteOf(number_), F_UNLCK);
     ::close(fd_);
   }
-  void awaitTurn(int maxMs) override { awaitEvents(events_, watch_, fd_, IN_CLOSE_WRITE, clock_, maxMs); }
+  // Watching, the wait sleeps in the kernel on the place of the nearest job
+  // before this one that still holds it, and ends the moment that job lets
+  // it go: each job that gets its name wakes the one behind it alone.
+  void awaitTurn(int maxMs) override {
+    if (!watch_) return clock_.sleep(maxMs);
+    auto held = nearestHeldBefore();
+    if (held < 0) return;  // first in line now
+    if (awaitByteFree(fd_, held, maxMs) == ByteWait::CantWait) clock_.sleep(maxMs);
+  }
   bool isFirst() const override {
     if (number_ == 0) return true;
     struct flock l {};
@@ -89,11 +80,28 @@ class Ticket : public QueueTicket {
   }
 
  private:
+  static off_t byteOf(std::uint64_t number) { return kFirstTicketByte + static_cast<off_t>(number); }
+  // The byte of the nearest earlier job that still holds its place; -1 when
+  // none does. Usually the job just before; where that one gave up early,
+  // the few before it are looked at, and past them any earlier holder.
+  off_t nearestHeldBefore() const {
+    constexpr std::uint64_t kLooks = 64;
+    if (number_ == 0) return -1;
+    for (std::uint64_t n = number_, looks = 0; n > 0 && looks < kLooks; ++looks)
+      if (byteHeldByOther(fd_, byteOf(--n))) return byteOf(n);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kFirstTicketByte;
+    l.l_len = static_cast<off_t>(number_);
+    if (::fcntl(fd_, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK) return -1;
+    return l.l_start;
+  }
+
   int fd_;
   std::uint64_t number_;
   Clock& clock_;
   bool watch_;
-  std::unique_ptr<FileEvents> events_;
 };
 
 class Job : public PendingJob {

@@ -3,7 +3,6 @@
 // jobs linked into place complete, and the line of jobs waiting their turn.
 #include "platform/Clock.h"
 #include "platform/SpoolFolder.h"
-#include "platform/linux/support/FileEvents.h"
 
 namespace tolvane {
 
@@ -29,9 +28,9 @@ class LinuxSpoolFolder : public SpoolFolder {
   Result<std::vector<std::string>> names() const override;
   // Whether the folder that was opened belongs to that user.
   bool ownedBy(unsigned uid) const;
-  // From now on the waits for a turn in line end as soon as the kernel
-  // reports a change (inotify), rather than after their whole time on the
-  // clock; that time stays their bound.
+  // From now on a wait for a turn in line sleeps in the kernel until the job
+  // before it lets its place go, rather than for its whole time on the
+  // clock; that time stays its bound.
   void watchForChanges() { watch_ = true; }
 
   static inline const std::string kQueueFileName = ".tolvane-queue";

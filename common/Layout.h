@@ -41,6 +41,10 @@ inline std::string stopSentinelText() { return kStopSentinelLine + "\r\n"; }
 inline const std::string kInstallFolderName = "Tolvane";
 inline const std::string kConverterName = "tolvane";
 
+// The converter's program with the window, beside Tolvane in every folder of
+// the programs: Tolvane becomes it where a user may watch.
+inline constexpr const char* kConverterWindowProgram = "tolvane-converter-window";
+
 struct Layout {
   std::string installDir;  // InstallDir
   std::string workingDir;  // WorkingDir, the spool folder: $TolvaneWorkingDir, else installDir

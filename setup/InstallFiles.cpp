@@ -15,7 +15,10 @@ constexpr int kFolderDepthLimit = 8;
 
 void Setup::copyPrograms() {
   const std::pair<const char*, const char*> programs[] = {
-      {"Tolvane", "Tolvane"}, {"TolvaneA", "TolvaneA"}, {"Setup", "uninstall"}};
+      {"Tolvane", "Tolvane"},
+      {kConverterWindowProgram, kConverterWindowProgram},
+      {"TolvaneA", "TolvaneA"},
+      {"Setup", "uninstall"}};
   for (auto [from, to] : programs) {
     auto source = s_.files.resolve(joinPath(s_.currentDir, from));
     if (!source || !s_.files.isFile(*source)) continue;  // nothing to copy: the target stays as it is

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Result.h"
+#include "common/Layout.h"
 #include "platform/Files.h"
 
 namespace tolvane {

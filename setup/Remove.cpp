@@ -76,6 +76,7 @@ void Setup::removeRegistration() {
   for (const auto& [root, key] : registrationKeys()) s_.registry.RegDelete(root, key, "");
   removeAssociationFiles();
   ignoreFailure(s_.files.remove(inInstallDir("Tolvane")), "this part of the removal ignores every failure");
+  ignoreFailure(s_.files.remove(inInstallDir(kConverterWindowProgram)), "this part of the removal ignores every failure");
   // The record of the installation goes with it: the login set-up then finds
   // "uninstall" without an assistant, and leaves a user who removed Tolvane
   // alone.

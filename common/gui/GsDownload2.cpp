@@ -67,8 +67,7 @@ GsDownload2::GsDownload2(const Texte1& texts, std::function<void(const std::stri
 
 void showGsDownload2(const Texte1& texts, WinFunc1& win, Diagnostics& diagnostics, bool unattended) {
   if (unattended) {
-    diagnostics.say(std::string("Ghostscript download: ") + GsLinks::projectPage +
-                    " (on Debian: apt-get install ghostscript)");
+    sayGhostscriptDownload(diagnostics);
     return;
   }
   GsDownload2 dialog(texts, [&](const std::string& address) { win.ShellOpen(address, SW_SHOWNORMAL, "open"); });

@@ -6,18 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "common/GsLinks.h"
 #include "common/Texte1.h"
 #include "common/WinFunc1.h"
 #include "platform/Diagnostics.h"
 
 namespace tolvane {
-
-struct GsLinks {
-  static constexpr const char* download = "https://downloads.sourceforge.net/ghostscript/gs704w32.exe";
-  static constexpr const char* projectHost = "www.ghostscript.com";
-  static constexpr const char* projectPage = "https://www.ghostscript.com/";
-  static constexpr const char* hostingPage = "https://sourceforge.net/";
-};
 
 class GsDownload2 : public QDialog {
  public:

@@ -305,3 +305,52 @@ TEST(ConverterEndToEnd, TheAnswerOfGhostscriptIsKeptForTheNextRun) {
     EXPECT_EQ(std::filesystem::last_write_time(cache), keptTime) << "taken, not asked and written again";
   }
 }
+
+namespace {
+
+// A copy of the built converter alone in a folder of the test's, with
+// whatever stands beside it.
+std::string converterCopy(const TestHome& h) {
+  std::filesystem::create_directories(h.dir / "programs");
+  const std::string copy = h.dir / "programs/Tolvane";
+  std::filesystem::copy_file(builtProgram("converter/Tolvane"), copy);
+  return copy;
+}
+
+// Where a user may watch: a display and no unattended mode.
+const std::map<std::string, std::string> kWatched{
+    {"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", ""}, {"TOLVANE_UNATTENDED", ""}};
+
+}  // namespace
+
+// Where a user may watch, the converter becomes the program with the window
+// beside it, with the same arguments. A stand-in records them.
+TEST(ConverterEndToEnd, WatchedItBecomesTheWindowProgramBesideIt) {
+  TestHome h;
+  const std::string converter = converterCopy(h);
+  h.dir.write("programs/tolvane-converter-window", "#!/bin/sh\necho \" $*\" >\"$HOME/../window-run\"\n");
+  std::filesystem::permissions(h.dir / "programs/tolvane-converter-window", std::filesystem::perms::owner_all);
+  h.dir.write("Brief.ps", postScript({"Seite"}));
+  auto r = h.run({converter, h.dir / "Brief.ps", "/a"}, 60, kWatched);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  ASSERT_TRUE(exists(h, "window-run")) << r.err;
+  EXPECT_NE(h.dir.read("window-run").find(" " + (h.dir / "Brief.ps") + " /a"), std::string::npos)
+      << h.dir.read("window-run");
+  EXPECT_FALSE(exists(h, "Brief.pdf")) << "the window program converts, not this one";
+  auto unattended = h.run({converter, h.dir / "Brief.ps", "/a"}, 60);
+  EXPECT_EQ(unattended.exitStatus, 0) << unattended.err;
+  EXPECT_TRUE(exists(h, "Brief.pdf")) << "unattended it converts itself";
+}
+
+// Without the window program beside it the job is still converted, and
+// standard error says why no window came.
+TEST(ConverterEndToEnd, WatchedWithoutTheWindowProgramItStillConverts) {
+  TestHome h;
+  const std::string converter = converterCopy(h);
+  h.dir.write("Brief.ps", postScript({"Seite"}));
+  auto r = h.run({converter, h.dir / "Brief.ps", "/a"}, 60, kWatched);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(exists(h, "Brief.pdf"));
+  EXPECT_NE(r.err.find("tolvane-converter-window"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the converter goes on without its window"), std::string::npos) << r.err;
+}

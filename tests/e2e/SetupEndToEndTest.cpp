@@ -35,7 +35,8 @@ class Home : public TestHome {
   Home() {
     vars["TOLVANE_UNATTENDED"] = "yes";
     fs::create_directories(dist());
-    for (const char* p : {"converter/Tolvane", "assistant/TolvaneA", "setup/Setup", "print/tolvane-print"})
+    for (const char* p : {"converter/Tolvane", "converter/tolvane-converter-window", "assistant/TolvaneA", "setup/Setup",
+                          "print/tolvane-print"})
       fs::copy_file(builtProgram(p), dist() + "/" + fs::path(p).filename().string());
     fs::copy(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site", dist() + "/site", fs::copy_options::recursive);
     fs::copy_file(std::string(TOLVANE_SOURCE_DIR) + "/setup/Drucker.txt", dist() + "/Drucker.txt");
@@ -59,7 +60,7 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   auto setup = h.run({h.dist() + "/Setup", "setup"});
   ASSERT_EQ(setup.exitStatus, 0) << setup.err;
   EXPECT_NE(setup.err.find("Setup wurde erfolgreich beendet."), std::string::npos) << setup.err;
-  for (const char* program : {"Tolvane", "TolvaneA", "uninstall"}) {
+  for (const char* program : {"Tolvane", "tolvane-converter-window", "TolvaneA", "uninstall"}) {
     EXPECT_TRUE(fs::is_regular_file(h.install(program))) << program;
     EXPECT_EQ(::access(h.install(program).c_str(), X_OK), 0) << program;
   }
@@ -80,6 +81,7 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   EXPECT_NE(removed.err.find("Tolvane wurde entfernt"), std::string::npos) << removed.err;
   EXPECT_FALSE(h.assistantRuns()) << "the removal waits until the assistant has ended";
   EXPECT_FALSE(fs::exists(h.install("Tolvane")));
+  EXPECT_FALSE(fs::exists(h.install("tolvane-converter-window")));
   EXPECT_FALSE(fs::exists(h.install("TolvaneA")));
   EXPECT_FALSE(fs::exists(h.home(".config/autostart/TolvaneA.desktop")));
   EXPECT_TRUE(fs::exists(h.install("uninstall"))) << "the running remover stays";

@@ -21,13 +21,15 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
 
   std::set<std::string> entries;
   for (const auto& e : fs::directory_iterator(dist)) entries.insert(e.path().filename().string());
-  EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "cups", "site", "tolvane-login",
-                                            "tolvane-print", "tolvane-registry", "tolvane-screenshots"}));
+  EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "cups", "site",
+                                            "tolvane-converter-window", "tolvane-login", "tolvane-print",
+                                            "tolvane-registry", "tolvane-screenshots"}));
   // The CUPS policy block and the PPD that Drucker.txt tells the administrator to use.
   EXPECT_TRUE(fs::is_regular_file(dist + "cups/tolvane-policy.conf"));
   EXPECT_EQ(fileText(dist + "cups/Tolvane.ppd"), fileText(std::string(TOLVANE_SOURCE_DIR) + "/cups/Tolvane.ppd"));
   for (const char* program :
-       {"Setup", "Tolvane", "TolvaneA", "tolvane-login", "tolvane-print", "tolvane-registry", "tolvane-screenshots"}) {
+       {"Setup", "Tolvane", "tolvane-converter-window", "TolvaneA", "tolvane-login", "tolvane-print",
+        "tolvane-registry", "tolvane-screenshots"}) {
     EXPECT_TRUE(fs::is_regular_file(dist + program)) << program;
     EXPECT_EQ(::access((dist + program).c_str(), X_OK), 0) << program << " is not executable";
   }

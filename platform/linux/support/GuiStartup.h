@@ -1,24 +1,16 @@
 #pragma once
-// What a program decides before it creates its Qt application: whether it
-// runs unattended (no windows, message boxes on standard error) and, then or
-// without a display, Qt's offscreen platform; and, once the application
-// exists, its message boxes in the programs' language.
+// What a program with windows sets up around its Qt application: the mode it
+// runs in (GuiMode.h) and, once the application exists, its message boxes in
+// the programs' language.
 #include <memory>
 #include <string>
 
 #include "platform/Environment.h"
 #include "platform/MessageBox.h"
+#include "platform/linux/support/GuiMode.h"
 
 namespace tolvane {
 
-struct GuiMode {
-  bool unattended = false;  // TOLVANE_UNATTENDED set, or no display at all
-  bool answerYes = false;   // TOLVANE_UNATTENDED=yes
-};
-
-GuiMode guiModeFor(const Environment& env);
-// Call before the QApplication exists.
-void prepareQtPlatform(const GuiMode& mode, const Environment& env);
 // Call after the QApplication exists. Real message boxes come with Qt's own
 // texts in German (installQtTranslations), so that their standard buttons
 // read "Ja", "Nein", "Abbrechen" like the programs' texts.

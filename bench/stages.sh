@@ -91,6 +91,12 @@ stages_of() {  # submitted-µs
 route() {
   local name=$1 submit=$2 desk=$3 t0
   : >"$W/$name.stages"
+  # One job first, untimed: the user's first asks Ghostscript what it knows.
+  rm -f "$desk"/*.pdf
+  : >"$trace"
+  "$submit"
+  wait_for has_pdf "$desk"
+  wait_for converter_ended
   for i in $(seq "$runs"); do
     rm -f "$desk"/*.pdf
     : >"$trace"

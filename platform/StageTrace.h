@@ -8,7 +8,8 @@
 // nothing is written and a stage costs one test of a flag. The file is
 // opened for appending only, never through a symbolic link; a line that
 // can't be written is lost without a word, since the trace must not change
-// what it measures.
+// what it measures. Only a plain file is written: a pipe or a device named
+// there is left alone.
 #include <string_view>
 
 namespace tolvane {

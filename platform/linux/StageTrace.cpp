@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +20,15 @@ int traceFd() {
   static const int fd = [] {
     const char* path = std::getenv(kTraceVariable);
     if (!path || *path != '/') return -1;
-    int f = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Not blocking: a pipe nobody reads is refused at once rather than
+    // holding the program up; nor is anything but a plain file written.
+    int f = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (f < 0) return -1;
+    struct stat st {};
+    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(f);
+      return -1;
+    }
     programName();  // made before the hook, which needs it until the very end
     std::atexit([] {
       struct rusage self {}, children {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -246,14 +247,17 @@ TEST(AssistantEndToEnd, TheTraceAccountsForEachStageOfAJob) {
 }
 
 // A trace file is only ever appended to, never reached through a link that
-// someone planted in its place.
-TEST(AssistantEndToEnd, ATraceThroughASymbolicLinkIsNotWritten) {
+// someone planted in its place; a pipe that nobody reads holds nothing up.
+TEST(AssistantEndToEnd, ATraceThroughASymbolicLinkOrIntoAPipeIsNotWritten) {
   AssistantHome d;
   d.dir.write("victim", "kept\n");
   fs::create_symlink(d.dir / "victim", d.dir / "trace");
-  d.vars["TOLVANE_TRACE"] = d.dir / "trace";
+  ASSERT_EQ(::mkfifo((d.dir / "pipe").c_str(), 0600), 0);
   d.dir.write("job.ps", postScript({"one"}, "Linked.doc"));
-  ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0) << "the trace never stops a job";
+  for (const char* trace : {"trace", "pipe"}) {
+    d.vars["TOLVANE_TRACE"] = d.dir / trace;
+    EXPECT_EQ(d.print(d.dir / "job.ps").exitStatus, 0) << trace << ": the trace never stops a job";
+  }
   std::ifstream in(d.dir / "victim");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "kept\n");

@@ -67,12 +67,25 @@ std::string decodeTitle(const std::string& value) {
 
 namespace {
 
+// Samba hands a Windows client's job to CUPS as "smbprn.00000012 Dokument":
+// its spool number, a blank, the document's name. The name is the title;
+// the number alone names nothing.
+std::string withoutSambaNumber(const std::string& title) {
+  const std::string prefix = "smbprn.";
+  if (title.compare(0, prefix.size(), prefix) != 0) return title;
+  std::size_t end = prefix.size();
+  while (end < title.size() && title[end] >= '0' && title[end] <= '9') ++end;
+  if (end == prefix.size() || (end < title.size() && title[end] != ' ')) return title;
+  return trimmed(title.substr(end));
+}
+
 // The title, or instead of a placeholder the document's name as submitted.
-std::string orSuppliedName(const std::string& title, const std::map<std::string, std::string>& options) {
+std::string orSuppliedName(const std::string& given, const std::map<std::string, std::string>& options) {
+  const std::string title = withoutSambaNumber(given);
   if (!isPlaceholderTitle(title)) return title;
   auto supplied = options.find("document-name-supplied");
   if (supplied == options.end()) return title;
-  std::string name = cleaned(supplied->second);
+  std::string name = withoutSambaNumber(cleaned(supplied->second));
   return isPlaceholderTitle(name) ? title : name;
 }
 

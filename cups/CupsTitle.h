@@ -17,7 +17,8 @@ std::string decodeTitle(const std::string& value);
 
 // The title the job gets: the decoded title, or instead of a placeholder the
 // document's name as it was submitted (option document-name-supplied),
-// where CUPS knows one.
+// where CUPS knows one. A job name that Samba gave ("smbprn.00000012
+// Dokument") stands for the document's name after the number.
 std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options);
 
 // The title CUPS gave the job (the backend's title argument, the job's name

@@ -132,8 +132,19 @@ TEST(CupsTitle, TheJobTitleIsTakenAsItIs) {
       {"Untitled", named, "Bericht 2024.odt"},
       {"", named, "Bericht 2024.odt"},
       {"(stdin)", {}, "(stdin)"},
+      // Samba's job names: its spool number, a blank, the document's name.
+      {"smbprn.00000012 Microsoft Word - Brief.docx", {}, "Microsoft Word - Brief.docx"},
+      {"smbprn.00000012   Brief ", {}, "Brief"},
+      {"smbprn.00000012", named, "Bericht 2024.odt"},
+      {"smbprn.00000012 ", {}, ""},
+      {"smbprn.12x Brief", {}, "smbprn.12x Brief"},
+      {"smbprn. Brief", {}, "smbprn. Brief"},
+      {"SMBPRN.00000012 Brief", {}, "SMBPRN.00000012 Brief"},
+      {"Notiz smbprn.00000012 Brief", {}, "Notiz smbprn.00000012 Brief"},
+      {"(stdin)", {{"document-name-supplied", "smbprn.00000007 Rechnung.pdf"}}, "Rechnung.pdf"},
   };
   for (const Case& c : cases) EXPECT_EQ(chooseJobTitle(c.title, c.options), c.chosen) << c.title;
+  EXPECT_EQ(chooseTitle(" (smbprn.00000003 Angebot)", {}), "Angebot") << "a title line CUPS wrote from it";
 }
 
 TEST(CupsTitle, TheNoteIsCutOnACharacterBoundary) {

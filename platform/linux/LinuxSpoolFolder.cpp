@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 #include "base/Paths.h"
 #include "platform/linux/support/LockWait.h"
@@ -20,15 +21,6 @@ namespace {
 constexpr int kCounterWaitMs = 2000, kCounterStepMs = 10;
 constexpr off_t kCounterByte = 0, kFirstTicketByte = 1;
 constexpr std::uint64_t kMaxTicket = std::uint64_t(1) << 48;  // a counter beyond it is garbage
-
-bool lockByte(int fd, off_t at, short type) {
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = at;
-  l.l_len = 1;
-  return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
-}
 
 bool busy(int error) { return error == EAGAIN || error == EACCES; }
 
@@ -67,17 +59,8 @@ class Ticket : public QueueTicket {
     if (held < 0) return;  // first in line now
     if (awaitByteFree(fd_, held, maxMs) == ByteWait::CantWait) clock_.sleep(maxMs);
   }
-  bool isFirst() const override {
-    if (number_ == 0) return true;
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = kFirstTicketByte;
-    l.l_len = static_cast<off_t>(number_);
-    // Where the system can't tell, the job goes rather than wait for ever.
-    if (::fcntl(fd_, F_OFD_GETLK, &l) != 0) return true;
-    return l.l_type == F_UNLCK;
-  }
+  // Where the system can't tell, the job goes rather than wait for ever.
+  bool isFirst() const override { return number_ == 0 || !anyHeldBefore(); }
 
  private:
   static off_t byteOf(std::uint64_t number) { return kFirstTicketByte + static_cast<off_t>(number); }
@@ -89,12 +72,17 @@ class Ticket : public QueueTicket {
     if (number_ == 0) return -1;
     for (std::uint64_t n = number_, looks = 0; n > 0 && looks < kLooks; ++looks)
       if (byteHeldByOther(fd_, byteOf(--n))) return byteOf(n);
+    return anyHeldBefore().value_or(-1);
+  }
+  // The byte of some earlier place that another job still holds; nullopt
+  // when none does, or when the system can't tell.
+  std::optional<off_t> anyHeldBefore() const {
     struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
     l.l_start = kFirstTicketByte;
     l.l_len = static_cast<off_t>(number_);
-    if (::fcntl(fd_, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK) return -1;
+    if (number_ == 0 || ::fcntl(fd_, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK) return std::nullopt;
     return l.l_start;
   }
 

@@ -17,15 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool lockByte(int fd, off_t at, short type) {
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = at;
-  l.l_len = 1;
-  return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
-}
-
 struct TwoOpenFiles {
   TempDir t;
   int holder = ::open((t / "line").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -69,6 +69,11 @@ class WakeTimer {
 
 }  // namespace
 
+bool lockByte(int fd, off_t at, short type) {
+  struct flock l = byteLock(type, at);
+  return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
 bool byteHeldByOther(int fd, off_t at) {
   struct flock l = byteLock(F_WRLCK, at);
   return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
@@ -87,13 +92,10 @@ ByteWait awaitByteFree(int fd, off_t at, int maxMs) {
     struct flock l = byteLock(F_WRLCK, at);
     // Without a timer there is no bound on a blocking wait: only a look.
     if (timer.made()) result = ::fcntl(fd, F_OFD_SETLKW, &l) == 0 ? ByteWait::Free : ByteWait::StillHeld;
-    else if (::fcntl(fd, F_OFD_SETLK, &l) == 0) result = ByteWait::Free;
+    else if (lockByte(fd, at, F_WRLCK)) result = ByteWait::Free;
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (result == ByteWait::Free) {
-    struct flock u = byteLock(F_UNLCK, at);
-    ::fcntl(fd, F_OFD_SETLK, &u);
-  }
+  if (result == ByteWait::Free) lockByte(fd, at, F_UNLCK);
   return result;
 }
 

@@ -8,6 +8,10 @@
 
 namespace tolvane {
 
+// Sets (F_WRLCK) or lets go (F_UNLCK) this open file's lock on the byte at
+// `at`, without waiting: false when another open file holds it.
+bool lockByte(int fd, off_t at, short type);
+
 // Whether a write lock on the byte at `at` of fd's file would be refused:
 // another open file of it holds the byte.
 bool byteHeldByOther(int fd, off_t at);

@@ -19,7 +19,7 @@
 //   TrayMenu.cpp          trayActionFor, trayEvent, the menu's clicks, homePage,
 //                         handbook
 //   TrayAnimation.cpp     TrayIconAnimate (Timer2), TrayIconBlink (Timer3), show
-//   CollectedJobs.h, CollectionFile.h, JobTitle.h, SpoolCheck.h, ControlRequest.h
+//   CollectedJobs.h, CollectionFile.h, SpoolCheck.h, ControlRequest.h, common/JobTitle.h
 //                         the pure parts they use
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "CollectedJobs.h"
 #include "CollectionFile.h"
 #include "ControlRequest.h"
-#include "JobTitle.h"
+#include "common/JobTitle.h"
 #include "common/FreeName.h"
 #include "common/OutputFolder.h"
 

@@ -2,7 +2,7 @@
 // desktop and the converter started on it.
 
 #include "Assistant.h"
-#include "JobTitle.h"
+#include "common/JobTitle.h"
 #include "SpoolCheck.h"
 #include "base/Numbers.h"
 #include "base/TextCase.h"
@@ -46,21 +46,11 @@ bool Assistant::prepareStep1() {
 // that is PostScript, which Setup writes.
 Assistant::TitleRead Assistant::readTitle(CutOrder order) {
   TitleRead r;
-  const std::string step1 = spoolPath(kStep1FileName);
-  const JobData data = jobDataOf(s_.files, step1);
-  if (data == JobData::Pdf) {
-    r.found = r.pdf = true;
-    r.jobName = jobNameFromTitle(pdfJobTitle(s_.files, s_.pdf, step1), order);
-    return r;
-  }
-  LineReader in(s_.files, step1);
-  if (auto line = findTitleLine(in, [this] { TrayIconAnimate(); })) {
-    r.found = true;
-    r.jobName = jobNameFromTitleLine(*line, order);
-  } else if (data != JobData::Other) {
-    r.found = true;
-    r.jobName = kFallbackJobName;
-  }
+  auto name = jobNameOf(s_.files, s_.pdf, spoolPath(kStep1FileName), order, [this] { TrayIconAnimate(); });
+  if (!name) return r;
+  r.found = true;
+  r.pdf = name->pdf;
+  r.jobName = name->name;
   return r;
 }
 

@@ -15,14 +15,17 @@ std::string listed(const std::vector<std::string>& names) {
 // The same for every delivered job, so that it tells nobody whether the
 // job's user is logged in: a job for a user who is not waits for them.
 const std::string kWentToTolvane = "The job went to Tolvane; its PDF appears while its user is logged in";
+// A print server in office mode converts the jobs of users who are not.
+const std::string kWentToOffice = "The job went to Tolvane; its PDF appears in its user's folder";
 
 }  // namespace
 
-std::string shownLine(BackendStatus status, const std::vector<std::string>& unapplied) {
+std::string shownLine(BackendStatus status, const std::vector<std::string>& unapplied, bool office) {
+  const std::string& went = office ? kWentToOffice : kWentToTolvane;
   switch (status) {
     case kBackendOk:
-      if (unapplied.empty()) return "INFO: " + kWentToTolvane;
-      return "INFO: " + kWentToTolvane + "; " + listed(unapplied) + (unapplied.size() == 1 ? " is" : " are") +
+      if (unapplied.empty()) return "INFO: " + went;
+      return "INFO: " + went + "; " + listed(unapplied) + (unapplied.size() == 1 ? " is" : " are") +
              " not applied to a PDF job";
     case kBackendCancel: return "ERROR: Tolvane could not take the job; it was cancelled (CUPS's log tells why)";
     case kBackendRetry: return "ERROR: Tolvane could not take the job yet; it is held and tried again later";

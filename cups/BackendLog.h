@@ -16,8 +16,9 @@ namespace tolvane {
 
 // The line every user sees for a job that ended with that status; for a
 // delivered job it names the page options that were not applied
-// (PageOptions.h).
-std::string shownLine(BackendStatus status, const std::vector<std::string>& unapplied = {});
+// (PageOptions.h). A print server in office mode says where the PDF goes
+// instead of that it waits for its user.
+std::string shownLine(BackendStatus status, const std::vector<std::string>& unapplied = {}, bool office = false);
 
 // Keeps every line for CUPS's log: a line that is not a DEBUG: line already
 // becomes one. The work done as the job's user says its lines through it.

@@ -13,6 +13,11 @@
 // (PageOptions.h); the reasons go to CUPS's log. With no arguments it prints
 // its device line for `lpinfo -v`.
 //
+// On a print server in office mode (OfficeSite.h) a job of a user whose
+// assistant does not run is converted at once, in the same child, into the
+// user's output folder (DirectDelivery.h); the whole run then has
+// kOfficeLimitMs. A trusted local submitter (Samba) may name the job's owner.
+//
 // Exit status: 0 delivered, 5 the job is cancelled (unknown user, root or
 // a system account, not set up for the user, the job can't be written, a
 // limit passed), 6 the job is held for later (the user's spool stays busy),
@@ -26,13 +31,18 @@
 #include "cups/BackendArguments.h"
 #include "cups/BackendLog.h"
 #include "cups/CupsOptions.h"
+#include "cups/DirectDelivery.h"
 #include "cups/HandOver.h"
+#include "cups/OfficeSite.h"
 #include "cups/PageOptions.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDiagnostics.h"
 #include "platform/linux/LinuxFiles.h"
+#include "platform/linux/LinuxPdfDocuments.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxSpoolFolders.h"
+#include "platform/linux/support/AssistantPresence.h"
+#include "platform/linux/support/CollectedRun.h"
 #include "platform/linux/support/LimitedChild.h"
 #include "platform/linux/support/UserAccount.h"
 
@@ -45,13 +55,63 @@ namespace {
 constexpr int kHomeLimitMs = 5000;
 // The whole hand-over, the job's data included.
 constexpr int kHardLimitMs = 60000;
+// The whole run where the job may be converted here: its Ghostscript, which
+// the converter bounds too, included.
+constexpr int kOfficeLimitMs = 15 * 60000;
+// What the converter says that is kept for CUPS's log.
+constexpr std::size_t kMostConverterWords = 16 * 1024;
 
-int asUser(const UserAccount& account, const BackendJob& job, std::istream& data, Diagnostics& log,
-           const std::function<void()>& homeDone) {
+// The converter as the user, in an environment of the user's own (none of
+// CUPS's: its HOME and TMPDIR are CUPS's folders), without a display. Its
+// words go to CUPS's log, line by line.
+RunConverter converterFor(const UserAccount& account, Diagnostics& log) {
+  return [&account, &log](const std::vector<std::string>& argv) -> Result<int> {
+    std::vector<std::string> env = {"HOME=" + account.home, "USER=" + account.name, "LOGNAME=" + account.name,
+                                    "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TOLVANE_UNATTENDED=yes"};
+    std::string said;
+    Result<int> status = runCollected({.argv = argv, .environment = env, .in = Redirect::null()}, said,
+                                      kMostConverterWords);
+    for (std::size_t at = 0; at < said.size();) {
+      std::size_t end = said.find('\n', at);
+      if (end == std::string::npos) end = said.size();
+      if (end > at) log.say("DEBUG: converter: " + said.substr(at, end - at));
+      at = end + 1;
+    }
+    return status;
+  };
+}
+
+// Office mode, where the user's assistant does not run: the job becomes a
+// PDF in the user's output folder now.
+int convertHere(const UserAccount& account, const BackendJob& job, std::istream& data, const OfficeSite& site,
+                Diagnostics& log, const std::function<void()>& homeDone) {
+  LinuxClock clock;
+  LinuxFiles files;
+  std::string folder = siteOutputFolder(site, account.name, account.home);
+  if (folder.empty()) folder = desktopOfHome(account.home);
+  if (!files.isDirectory(folder))
+    if (Status made = files.makeDirectories(folder); !made)
+      log.say("DEBUG: the output folder can't be made: " + made.failure().text());
+  LinuxSpoolFolders folders(files, clock, {.owner = account.uid, .opened = homeDone});
+  auto opened = folders.open(folder);
+  if (!opened) {
+    log.say("DEBUG: no output folder of the user's own: " + opened.failure().text());
+    return kBackendCancel;
+  }
+  log.say("DEBUG: no assistant of the user's runs: the job is converted into " + folder);
+  LinuxPdfDocuments pdf;
+  return deliverDirect({job.title, job.options, &data, site.converter}, **opened, files, pdf,
+                       converterFor(account, log), log);
+}
+
+int asUser(const UserAccount& account, const BackendJob& job, std::istream& data, const OfficeSite& site,
+           Diagnostics& log, const std::function<void()>& homeDone) {
   if (Status became = becomeUser(account); !became) {
     log.say("DEBUG: the backend can't act for the job's user: " + became.failure().text());
     return kBackendStop;
   }
+  if (site.on && !lockHeldInOwnFolder(runtimeFoldersOf(account.uid, account.name), account.uid, kAssistantLockName))
+    return convertHere(account, job, data, site, log, homeDone);
   LinuxClock clock;
   const std::string storePath = registryStoreOfHome(account.home);
   LinuxRegistry store(storePath, log, clock);
@@ -72,14 +132,14 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
 
 // What the child's outcome ends the job with; a limit that passed is told
 // in the log.
-BackendStatus outcomeStatus(const ChildOutcome& outcome, Diagnostics& log) {
+BackendStatus outcomeStatus(const ChildOutcome& outcome, int limitMs, Diagnostics& log) {
   if (outcome.timedOut && !outcome.stepDone) {
     log.say("DEBUG: the user's registry store or spool folder did not answer within " +
             std::to_string(kHomeLimitMs / 1000) + " s");
     return kBackendCancel;
   }
   if (outcome.timedOut) {
-    log.say("DEBUG: the hand-over passed its limit of " + std::to_string(kHardLimitMs / 1000) + " s");
+    log.say("DEBUG: the hand-over passed its limit of " + std::to_string(limitMs / 1000) + " s");
     return kBackendCancel;
   }
   if (outcome.notStarted) {
@@ -99,8 +159,9 @@ BackendStatus outcomeStatus(const ChildOutcome& outcome, Diagnostics& log) {
 }
 
 // Ends the job: the line every user sees, and the status for CUPS.
-int finish(BackendStatus status, Diagnostics& log, const std::vector<std::string>& unapplied = {}) {
-  log.say(shownLine(status, unapplied));
+int finish(BackendStatus status, Diagnostics& log, const std::vector<std::string>& unapplied = {},
+           bool office = false) {
+  log.say(shownLine(status, unapplied, office));
   return status;
 }
 
@@ -128,7 +189,10 @@ int main(int argc, char** argv) {
     log.say("DEBUG: the Tolvane backend must run as root (mode 0700)");
     return finish(kBackendStop, log);
   }
-  auto account = lookupAccount(job.user);
+  const char* sitePath = std::getenv(kOfficeSiteVariable.c_str());
+  const OfficeSite site = readOfficeSite(sitePath && *sitePath ? sitePath : kOfficeSiteFile, log);
+  const std::string owner = jobOwner(job.user, parseCupsOptions(job.options), site, log);
+  auto account = lookupAccount(owner);
   if (!account || !mayPrint(account->uid)) {
     log.say("DEBUG: Tolvane prints only for ordinary user accounts: " +
             (account ? "uid " + std::to_string(account->uid) : std::string("no such account")));
@@ -145,8 +209,9 @@ int main(int argc, char** argv) {
   std::istream& data = job.file.empty() ? std::cin : file;
   LinuxClock clock;
   LogOnly childLog(log);
+  const int limitMs = site.on ? kOfficeLimitMs : kHardLimitMs;
   ChildOutcome outcome = runLimited(
-      [&](const std::function<void()>& homeDone) { return asUser(*account, job, data, childLog, homeDone); }, clock,
-      kHomeLimitMs, kHardLimitMs);
-  return finish(outcomeStatus(outcome, log), log, unappliedOf(job));
+      [&](const std::function<void()>& homeDone) { return asUser(*account, job, data, site, childLog, homeDone); },
+      clock, kHomeLimitMs, limitMs);
+  return finish(outcomeStatus(outcome, limitMs, log), log, unappliedOf(job), site.on);
 }

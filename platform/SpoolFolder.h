@@ -25,6 +25,9 @@ class PendingJob {
   // Gives the job the name, never over a file that stands there in any
   // case: fails with EEXIST while the name is taken.
   virtual Status place(const std::string& name) = 0;
+  // A path by which the job's bytes can be read back while this object
+  // lives, placed or not; empty where there is none.
+  virtual std::string contentPath() const { return {}; }
 };
 
 // A place in the line of jobs that wait to be named. It is given up

@@ -285,7 +285,12 @@ Status LinuxFiles::replace(const std::string& from, const std::string& to) const
 // A note is at most a few kilobytes; a larger one is not ours.
 std::optional<std::string> LinuxFiles::tag(const std::string& path, const std::string& name) const {
   char value[4096];
-  ssize_t n = ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
+  // A link is not followed (anyone could have planted it), except this
+  // process's own descriptor as /proc names it: that leads to the file
+  // this process has open, such as a job it writes and has not yet named.
+  const bool ownDescriptor = path.rfind("/proc/self/fd/", 0) == 0;
+  ssize_t n = ownDescriptor ? ::getxattr(path.c_str(), name.c_str(), value, sizeof value)
+                            : ::lgetxattr(path.c_str(), name.c_str(), value, sizeof value);
   if (n < 0) return std::nullopt;
   return std::string(value, static_cast<std::size_t>(n));
 }

@@ -103,6 +103,7 @@ class Job : public PendingJob {
     if (auto other = findNoCaseAt(dirFd_, name)) return failure("name", joinPath(folder_, *other), EEXIST);
     return file_->linkAs(name);
   }
+  std::string contentPath() const override { return file_->readablePath(); }
 
  private:
   int dirFd_;

@@ -15,4 +15,9 @@ namespace tolvane {
 // regular file (a FIFO, device, socket or folder); else the system's error.
 Result<std::string> readRegularFile(const std::string& path, std::size_t maxBytes);
 
+// The same for a file that root alone may change: a regular file (no link)
+// of root's that neither its group nor others may write. Another fails with
+// EPERM.
+Result<std::string> readRootsFile(const std::string& path, std::size_t maxBytes);
+
 }  // namespace tolvane

@@ -87,6 +87,7 @@ Status UnnamedFile::linkAs(const std::string& name) {
   }
   if (error) return failure("name", joinPath(folder_, name), error);
   named_ = true;
+  name_ = name;
   if (!hidden_.empty()) forget(slot_);
   slot_ = -1;
   return Status::done();
@@ -108,9 +109,15 @@ Status UnnamedFile::replaceAs(const std::string& name) {
   if (::renameat(dirFd_, hidden_.c_str(), dirFd_, name.c_str()) != 0)
     return failure("name", joinPath(folder_, name));  // the destructor takes the hidden name away
   named_ = true;
+  name_ = name;
   forget(slot_);
   slot_ = -1;
   return Status::done();
+}
+
+std::string UnnamedFile::readablePath() const {
+  if (procFdsVisible()) return "/proc/self/fd/" + std::to_string(fd_);
+  return named_ ? joinPath(folder_, name_) : joinPath(folder_, hidden_);
 }
 
 Status UnnamedFile::setAttribute(const std::string& name, const std::string& value) {

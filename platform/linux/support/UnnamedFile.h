@@ -36,6 +36,10 @@ class UnnamedFile {
   // step: a file there is replaced, and so is a symbolic link, which is never
   // followed. A folder there is not replaced.
   Status replaceAs(const std::string& name);
+  // A path by which the file can be opened for reading while this object
+  // lives: its name once named, else its hidden name, else the process's
+  // own descriptor in /proc.
+  std::string readablePath() const;
   // The hidden name while there is one (empty for an unnamed file).
   const std::string& hiddenName() const { return hidden_; }
 
@@ -43,7 +47,7 @@ class UnnamedFile {
   UnnamedFile(int dirFd, int fd, std::string folder, std::string hidden, int slot)
       : dirFd_(dirFd), fd_(fd), folder_(std::move(folder)), hidden_(std::move(hidden)), slot_(slot) {}
   int dirFd_, fd_;
-  std::string folder_, hidden_;
+  std::string folder_, hidden_, name_;
   int slot_;
   bool named_ = false;
 };

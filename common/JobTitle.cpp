@@ -38,4 +38,14 @@ std::string documentTitle(const Files& files, const PdfDocuments& pdf, const std
   return line ? titleOfTitleLine(*line) : "";
 }
 
+std::optional<JobName> jobNameOf(const Files& files, const PdfDocuments& pdf, const std::string& path, CutOrder order,
+                                 const std::function<void()>& lineWithoutTitle) {
+  const JobData data = jobDataOf(files, path);
+  if (data == JobData::Pdf) return JobName{jobNameFromTitle(pdfJobTitle(files, pdf, path), order), true};
+  LineReader in(files, path);
+  if (auto line = findTitleLine(in, lineWithoutTitle)) return JobName{jobNameFromTitleLine(*line, order)};
+  if (data != JobData::Other) return JobName{kFallbackJobName};
+  return std::nullopt;
+}
+
 }  // namespace tolvane

@@ -1,7 +1,11 @@
 #pragma once
 // The title of a job's document, whatever its data: what a job is named
 // after, and what its bookmark says in a collection.
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "common/TitleRule.h"
 
 #include "platform/Files.h"
 #include "platform/PdfDocuments.h"
@@ -20,5 +24,16 @@ std::string pdfJobTitle(const Files& files, const PdfDocuments& pdf, const std::
 // PostScript job's from its title line (titleOfTitleLine); empty when the
 // job has none.
 std::string documentTitle(const Files& files, const PdfDocuments& pdf, const std::string& path);
+
+// The name a job's file is given ("Title.ps"): a PDF's from pdfJobTitle,
+// PostScript's from its title line, PostScript without one (groff writes
+// none) kFallbackJobName. nullopt for data that no converter can read.
+// lineWithoutTitle runs for each line passed over, as findTitleLine's does.
+struct JobName {
+  std::string name;
+  bool pdf = false;  // named from the document's title, never the stop sentinel
+};
+std::optional<JobName> jobNameOf(const Files& files, const PdfDocuments& pdf, const std::string& path, CutOrder order,
+                                 const std::function<void()>& lineWithoutTitle = {});
 
 }  // namespace tolvane

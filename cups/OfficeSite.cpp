@@ -1,0 +1,87 @@
+#include "OfficeSite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sstream>
+
+#include "platform/linux/support/BoundedRead.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::size_t kMostSiteBytes = 64 * 1024;
+
+std::string trim(const std::string& s) {
+  const char* blanks = " \t\r";
+  std::size_t b = s.find_first_not_of(blanks);
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+std::vector<std::string> words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+}  // namespace
+
+OfficeSite parseOfficeSite(const std::string& text, Diagnostics& log) {
+  OfficeSite site;
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    std::string content = trim(line.substr(0, line.find('#')));
+    if (content.empty()) continue;
+    std::size_t eq = content.find('=');
+    const std::string where = "office settings, line " + std::to_string(number);
+    if (eq == std::string::npos) {
+      log.say(where + ": no \"key = value\"; passed over");
+      continue;
+    }
+    std::string key = trim(content.substr(0, eq)), value = trim(content.substr(eq + 1));
+    if (key == "office") site.on = value == "on" || value == "yes" || value == "true";
+    else if (key == "output-folder") site.outputFolder = value;
+    else if (key == "converter") site.converter = value.empty() ? kDefaultConverter : value;
+    else if (key == "trusted-submitters") site.trustedSubmitters = words(value);
+    else log.say(where + ": unknown key \"" + key + "\"; passed over");
+  }
+  return site;
+}
+
+OfficeSite readOfficeSite(const std::string& path, Diagnostics& log) {
+  auto text = readRootsFile(path, kMostSiteBytes);
+  if (!text && text.failure().errorNumber == ENOENT) return {};
+  if (!text) {
+    log.say(path + " can't be taken (" + text.failure().text() + "); office mode stays off");
+    return {};
+  }
+  return parseOfficeSite(*text, log);
+}
+
+std::string jobOwner(const std::string& cupsUser, const std::map<std::string, std::string>& options,
+                     const OfficeSite& site, Diagnostics& log) {
+  auto named = options.find(kOwnerOption);
+  if (named == options.end() || named->second.empty() || named->second == cupsUser) return cupsUser;
+  const auto& trusted = site.trustedSubmitters;
+  if (cupsUser == "root" || std::find(trusted.begin(), trusted.end(), cupsUser) != trusted.end()) return named->second;
+  log.say("the job names another owner (" + kOwnerOption + "), but " + cupsUser +
+          " is no trusted submitter: the job stays " + cupsUser + "'s");
+  return cupsUser;
+}
+
+std::string siteOutputFolder(const OfficeSite& site, const std::string& user, const std::string& home) {
+  std::string folder = site.outputFolder;
+  if (folder.empty()) return {};
+  if (folder == "~" || folder.rfind("~/", 0) == 0) folder = home + folder.substr(1);
+  for (std::size_t at; (at = folder.find("%u")) != std::string::npos;) folder.replace(at, 2, user);
+  if (folder.empty() || folder.front() != '/') return {};
+  std::string padded = "/" + folder + "/";
+  if (padded.find("/../") != std::string::npos || padded.find("/./") != std::string::npos) return {};
+  return folder;
+}
+
+}  // namespace tolvane

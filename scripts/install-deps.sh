@@ -17,7 +17,8 @@ run=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n ghostscript popple
 # clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer and the
 # sanitizers); dpkg-dev, file: CPack makes the Debian package with them;
 # lintian checks it.
-tests=(libgtest-dev libgmock-dev cups enscript groff qpdf clang-14 libclang-rt-14-dev dpkg-dev file lintian)
+tests=(libgtest-dev libgmock-dev cups cups-ipp-utils iproute2 enscript groff qpdf clang-14 libclang-rt-14-dev dpkg-dev file
+       lintian)
 case "${1:-all}" in
   run) packages=("${run[@]}") ;;
   all) packages=("${run[@]}" "${tests[@]}") ;;

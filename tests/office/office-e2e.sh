@@ -17,7 +17,9 @@
 #     password, or with a wrong password is refused: no job, nothing lands.
 #   - A job as Samba's print share sends it (root on the server's socket,
 #     requesting-user-name the account, job-name "smbprn.00000012 Dokument",
-#     tolvane-owner=ACCOUNT) lands in the account's folder as "Dokument.pdf".
+#     tolvane-owner=ACCOUNT) lands in the account's folder as "Dokument.pdf";
+#     the same claim from the network (another account in both) is the job
+#     of the account that logged in, and lands in its folder.
 #   - cupsd sees the client as a host of the network, not as its own: Basic
 #     credentials over plain ipp:// are refused (cupsd wants TLS for them),
 #     and the client reaches no page but the queue's ("/" and "/admin" stay
@@ -127,6 +129,9 @@ ps_job=$(office_print_from_client "$to_alice" "$work/brief.ps") || ps_job=""
 check "ipps with the account's password: the PostScript job is taken" test -n "$ps_job"
 smb_job=$(office_print_as_samba "$alice" "$work/dokument.ps" "smbprn.00000012 Dokument") || smb_job=""
 check "the job as Samba sends it is taken" test -n "$smb_job"
+# The same claim from the network, logged in as alice, is alice's job.
+claim_job=$(office_print_claiming "$to_alice" "$work/brief.ps" "$bob") || claim_job=""
+check "a network job that claims another owner is taken" test -n "$claim_job"
 
 backend_user_matches() { [ "$(office_backend_user "$1")" = "$2" ]; }
 backend_user_is() {
@@ -138,17 +143,18 @@ check "the PostScript job reaches the backend as the account" backend_user_is "$
 check "Samba's job reaches the backend as root" backend_user_is "${smb_job:-none}" root
 owner_named() { [[ " $(office_backend_options "${smb_job:-none}") " == *" tolvane-owner=$alice "* ]]; }
 check "Samba's job names its owner in tolvane-owner" owner_named
+check "the claiming job reaches the backend as the account that logged in" backend_user_is "${claim_job:-none}" "$alice"
 
 jobs_end() { local n; for n in "$@"; do office_job_ended "$n" || return 1; done; }
-office_within 120 jobs_end "${pdf_job:-none}" "${ps_job:-none}" "${smb_job:-none}" || true
-for job in "PDF:$pdf_job" "PostScript:$ps_job" "Samba:$smb_job"; do
+office_within 120 jobs_end "${pdf_job:-none}" "${ps_job:-none}" "${smb_job:-none}" "${claim_job:-none}" || true
+for job in "PDF:$pdf_job" "PostScript:$ps_job" "Samba:$smb_job" "claiming:$claim_job"; do
   check "the ${job%%:*} job completed (not cancelled)" office_job_completed "${job#*:}"
 done
 
 folder=$(office_folder "$alice")
-three_pdfs() { [ "$(office_pdf_count "$folder")" -ge 3 ]; }
-office_within 120 three_pdfs || true
-check "three PDFs land in the account's folder" equal "$(office_pdf_count "$folder")" 3
+four_pdfs() { [ "$(office_pdf_count "$folder")" -ge 4 ]; }
+office_within 120 four_pdfs || true
+check "four PDFs land in the account's folder (the claiming job's too)" equal "$(office_pdf_count "$folder")" 4
 # The PDF in the folder whose text holds $1 (the first one).
 pdf_holding() {
   local f
@@ -186,8 +192,8 @@ nothing_else_new() { [ ! -s "$work/alice.new" ] || { sed 's/^/        new: /' "$
 check "the account's home holds nothing else new" nothing_else_new
 home_listing "$bob" >"$work/bob.after"
 check "nothing lands in the other account's home" cmp -s "$work/bob.before" "$work/bob.after"
-three_jobs_in_all() { equal "$(office_jobs_taken)" 3 && office_queue_empty; }
-check "cupsd took three jobs in all, and its queue is empty" three_jobs_in_all
+four_jobs_in_all() { equal "$(office_jobs_taken)" 4 && office_queue_empty; }
+check "cupsd took four jobs in all, and its queue is empty" four_jobs_in_all
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

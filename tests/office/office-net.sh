@@ -349,6 +349,13 @@ office_job_id_in() { sed -n 's/^ *job-id (integer) = \([0-9]*\)$/\1/p' "$1" | ta
 # requesting-user-name the account, the job named by Samba, the owner in
 # the job attribute tolvane-owner (smb.conf `cups options`). Prints the id.
 office_print_as_samba() {
+  office_print_as_samba_test
+  local out="$office_root/work/samba.out"
+  CUPS_USER=root timeout 90 ipptool -T 30 -tv -d account="$1" -d title="$3" -f "$2" "$(office_socket_uri)" \
+    "$office_root/work/samba.test" </dev/null >"$out" 2>&1 || return $?
+  office_job_id_in "$out"
+}
+office_print_as_samba_test() {
   cat >"$office_root/work/samba.test" <<'EOF'
 {
   NAME "Print-Job as Samba's print share sends it"
@@ -368,9 +375,15 @@ office_print_as_samba() {
   EXPECT job-id
 }
 EOF
-  local out="$office_root/work/samba.out"
-  CUPS_USER=root timeout 90 ipptool -T 30 -tv -d account="$1" -d title="$3" -f "$2" "$(office_socket_uri)" \
-    "$office_root/work/samba.test" </dev/null >"$out" 2>&1 || return $?
+}
+# office_print_claiming URI FILE OWNER: from the client, a job that claims
+# another owner (requesting-user-name and tolvane-owner) whatever account
+# the URI logs in as. Prints the id.
+office_print_claiming() {
+  office_print_as_samba_test
+  local out="$office_root/work/claim.out"
+  office_in_client ipptool -T 30 -tv -d account="$3" -d title=Anspruch -f "$2" "$1" "$office_root/work/samba.test" \
+    >"$out" 2>&1 || return $?
   office_job_id_in "$out"
 }
 # office_print_locally ACCOUNT FILE [TITLE]: lp on the server's socket as

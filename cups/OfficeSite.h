@@ -17,7 +17,7 @@ namespace tolvane {
 
 inline const std::string kOfficeSiteFile = "/etc/tolvane/office.conf";
 // The environment variable that names another file: only cupsd, which
-// starts the backend, sets it (SetEnv in cupsd.conf).
+// starts the backend, sets it (SetEnv in cups-files.conf).
 inline const std::string kOfficeSiteVariable = "TOLVANE_OFFICE_CONF";
 inline const std::string kDefaultConverter = "/usr/lib/tolvane/Tolvane";
 // The job option in which a trusted submitter names the job's owner.

@@ -233,12 +233,17 @@ TEST(AssistantEndToEnd, TheTraceAccountsForEachStageOfAJob) {
   std::vector<S> seen;
   for (const S& s : traceStages(trace))
     if (std::find(expected.begin(), expected.end(), s) != expected.end()) seen.push_back(s);
-  // The print command may end before or after the assistant wakes.
-  auto printEnd = std::find(seen.begin(), seen.end(), S{"tolvane-print", "end"});
-  ASSERT_NE(printEnd, seen.end());
-  seen.erase(printEnd);
+  // The print command says that it named the job, and ends, after the job
+  // has its name: the assistant, woken by the name, may take it first. Both
+  // lines come after the print command's start.
   std::vector<S> want = expected;
-  want.erase(want.begin() + 2);
+  for (const char* late : {"named", "end"}) {
+    auto line = std::find(seen.begin(), seen.end(), S{"tolvane-print", late});
+    ASSERT_NE(line, seen.end()) << late;
+    EXPECT_GT(line - seen.begin(), 0) << late << " before the print command's start";
+    seen.erase(line);
+    want.erase(std::find(want.begin(), want.end(), S{"tolvane-print", late}));
+  }
   EXPECT_EQ(seen, want);
   std::ifstream in(trace);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -15,7 +15,7 @@
 //
 // On a print server in office mode (OfficeSite.h) a job of a user whose
 // assistant does not run is converted at once, in the same child, into the
-// user's output folder (DirectDelivery.h); the whole run then has
+// user's output folder (ConvertHere.h); the whole run then has
 // kOfficeLimitMs. A trusted local submitter (Samba) may name the job's owner.
 //
 // Exit status: 0 delivered, 5 the job is cancelled (unknown user, root or
@@ -31,18 +31,16 @@
 #include "cups/BackendArguments.h"
 #include "cups/BackendLog.h"
 #include "cups/CupsOptions.h"
-#include "cups/DirectDelivery.h"
+#include "cups/ConvertHere.h"
 #include "cups/HandOver.h"
 #include "cups/OfficeSite.h"
 #include "cups/PageOptions.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDiagnostics.h"
 #include "platform/linux/LinuxFiles.h"
-#include "platform/linux/LinuxPdfDocuments.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxSpoolFolders.h"
 #include "platform/linux/support/AssistantPresence.h"
-#include "platform/linux/support/CollectedRun.h"
 #include "platform/linux/support/LimitedChild.h"
 #include "platform/linux/support/UserAccount.h"
 
@@ -55,55 +53,9 @@ namespace {
 constexpr int kHomeLimitMs = 5000;
 // The whole hand-over, the job's data included.
 constexpr int kHardLimitMs = 60000;
-// The whole run where the job may be converted here: its Ghostscript, which
-// the converter bounds too, included.
+// The whole run where the job may be converted here (ConvertHere.h): its
+// Ghostscript, which the converter bounds too, included.
 constexpr int kOfficeLimitMs = 15 * 60000;
-// What the converter says that is kept for CUPS's log.
-constexpr std::size_t kMostConverterWords = 16 * 1024;
-
-// The converter as the user, in an environment of the user's own (none of
-// CUPS's: its HOME and TMPDIR are CUPS's folders), without a display. Its
-// words go to CUPS's log, line by line.
-RunConverter converterFor(const UserAccount& account, Diagnostics& log) {
-  return [&account, &log](const std::vector<std::string>& argv) -> Result<int> {
-    std::vector<std::string> env = {"HOME=" + account.home, "USER=" + account.name, "LOGNAME=" + account.name,
-                                    "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TOLVANE_UNATTENDED=yes"};
-    std::string said;
-    Result<int> status = runCollected({.argv = argv, .environment = env, .in = Redirect::null()}, said,
-                                      kMostConverterWords);
-    for (std::size_t at = 0; at < said.size();) {
-      std::size_t end = said.find('\n', at);
-      if (end == std::string::npos) end = said.size();
-      if (end > at) log.say("DEBUG: converter: " + said.substr(at, end - at));
-      at = end + 1;
-    }
-    return status;
-  };
-}
-
-// Office mode, where the user's assistant does not run: the job becomes a
-// PDF in the user's output folder now.
-int convertHere(const UserAccount& account, const BackendJob& job, std::istream& data, const OfficeSite& site,
-                Diagnostics& log, const std::function<void()>& homeDone) {
-  LinuxClock clock;
-  LinuxFiles files;
-  std::string folder = siteOutputFolder(site, account.name, account.home);
-  if (folder.empty()) folder = desktopOfHome(account.home);
-  if (!files.isDirectory(folder))
-    if (Status made = files.makeDirectories(folder); !made)
-      log.say("DEBUG: the output folder can't be made: " + made.failure().text());
-  LinuxSpoolFolders folders(files, clock, {.owner = account.uid, .opened = homeDone});
-  auto opened = folders.open(folder);
-  if (!opened) {
-    log.say("DEBUG: no output folder of the user's own: " + opened.failure().text());
-    return kBackendCancel;
-  }
-  log.say("DEBUG: no assistant of the user's runs: the job is converted into " + folder);
-  LinuxPdfDocuments pdf;
-  return deliverDirect({job.title, job.options, &data, site.converter}, **opened, files, pdf,
-                       converterFor(account, log), log);
-}
-
 int asUser(const UserAccount& account, const BackendJob& job, std::istream& data, const OfficeSite& site,
            Diagnostics& log, const std::function<void()>& homeDone) {
   if (Status became = becomeUser(account); !became) {

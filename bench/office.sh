@@ -2,8 +2,8 @@
 # Office mode under a burst: a Tolvane print server for a network, made by
 # the network harness (tests/office/office-net.sh: a private cupsd in a
 # network namespace of its own, the queue Tolvane shared by
-# package/tolvane-office, a client namespace, loopback-range addresses
-# only), with two throw-away accounts that never logged in (no session, no
+# package/tolvane-office, a client namespace, an IPv6 network between the
+# two alone), with two throw-away accounts that never logged in (no session, no
 # assistant: the backend converts each job itself, as its account).
 #   network: JOBS jobs (half from each account) started at once from the
 #            client namespace, one ipptool Print-Job each over IPP with TLS

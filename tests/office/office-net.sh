@@ -106,8 +106,8 @@ office_make_root() {
   office_socket="$office_root/run/cups.sock"
 }
 
-# Two namespaces and a veth pair with one loopback-range address at each
-# end. The names carry the temp folder's random suffix.
+# Two namespaces and a veth pair with an address of our own network at
+# each end. The names carry the temp folder's random suffix.
 office_make_namespaces() {
   local tag=${office_root##*.} net
   tag=${tag,,}
@@ -311,10 +311,10 @@ office_print_from_client() {
   [ "$status" = 0 ] || return "$status"
   office_job_id_in "$out"
 }
-# cupsd names a client that it counts as its own host "localhost"; from
-# our 127/8 address it does (it exempts such clients from its TLS rule).
+# cupsd names a client that it counts as its own host "localhost" (and
+# exempts it from its TLS rule), as it would one on a 127/8 address.
 office_client_seen_as_local() {
-  grep -qE '\] Accepted from localhost:[0-9]+ \(IPv4\)' "$office_root/log/error_log"
+  grep -qE '\] Accepted from localhost:[0-9]+ \(IPv[46]\)' "$office_root/log/error_log"
 }
 # office_plain_basic_print ACCOUNT PASSWORD FILE: a Print-Job in IPP's
 # encoding, sent by curl from the client namespace over plain HTTP with

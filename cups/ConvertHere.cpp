@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxPdfDocuments.h"
 #include "platform/linux/LinuxSpoolFolders.h"
 #include "platform/linux/support/CollectedRun.h"
+#include "platform/linux/support/ScratchFolder.h"
 
 namespace tolvane {
 
@@ -15,12 +16,18 @@ namespace {
 constexpr std::size_t kMostConverterWords = 16 * 1024;
 
 // The converter as the user, in an environment of the user's own (none of
-// CUPS's: its HOME and TMPDIR are CUPS's folders), without a display. Its
-// words go to CUPS's log, line by line.
+// CUPS's: its HOME and TMPDIR are CUPS's folders), without a display, its
+// temporary files (and its Ghostscript's) in a folder of the job's own that
+// goes with the job however the converter ended. Its words go to CUPS's
+// log, line by line. Asked to end (CUPS cancels the job, a limit passed),
+// this process has the converter end as it ends when asked.
 RunConverter converterFor(const UserAccount& account, Diagnostics& log) {
   return [&account, &log](const std::vector<std::string>& argv) -> Result<int> {
     std::vector<std::string> env = {"HOME=" + account.home, "USER=" + account.name, "LOGNAME=" + account.name,
                                     "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8", "TOLVANE_UNATTENDED=yes"};
+    auto scratch = ScratchFolder::create("/tmp", "tolvane-job-");
+    if (scratch) env.push_back("TMPDIR=" + (*scratch)->path());
+    else log.say("DEBUG: no folder of the job's own for temporary files: " + scratch.failure().text());
     std::string said;
     Result<int> status = runCollected({.argv = argv, .environment = env, .in = Redirect::null()}, said,
                                       kMostConverterWords);

@@ -112,7 +112,7 @@ unchanged() {
   cmp -s "$work/base.conf" "$c/cupsd.conf" || { problem="cupsd.conf changed"; return 1; }
   [ ! -e "$c/etc/office.conf" ] || { problem="office.conf written"; return 1; }
   [ ! -s "$c/lpadmin.log" ] || { problem="lpadmin ran: $(cat "$c/lpadmin.log")"; return 1; }
-  ! ls "$c"/*.tolvane-office-new "$c"/etc/*.tolvane-office-new >/dev/null 2>&1 ||
+  ! ls "$c"/.tolvane-office.* "$c"/etc/.tolvane-office.* >/dev/null 2>&1 ||
     { problem="a temp file was left"; return 1; }
 }
 has_block() { grep -q -x '# BEGIN tolvane office' "$c/cupsd.conf" && grep -q -x '# END tolvane office' "$c/cupsd.conf"; }
@@ -390,11 +390,29 @@ case_not_root() {
   expect rc_is 0
 }
 
+# A link at office.conf's place (the backend takes no link) is replaced by
+# a plain file, and what it pointed to stays as it was; a link planted
+# beside it under any name is not written through.
+case_office_conf_link_replaced() {
+  fresh
+  printf 'office = off\n' >"$c/victim"
+  ln -s "$c/victim" "$c/etc/office.conf"
+  printf 'kept\n' >"$c/victim2"
+  ln -s "$c/victim2" "$c/etc/office.conf.tolvane-office-new"
+  office on
+  expect rc_is 0
+  expect [ ! -L "$c/etc/office.conf" ]
+  expect key_is office on
+  expect [ "$(cat "$c/victim")" = "office = off" ]
+  expect [ "$(cat "$c/victim2")" = kept ]
+  expect [ "$(find "$c/etc" -name '.tolvane-office.*' | wc -l)" = 0 ]
+}
+
 # --- the table ---
 cases=(
   on_off_gives_file_back on_twice_changes_nothing cupsd_takes_the_file cupsd_takes_the_kerberos_file
   cupsd_check_sees_a_broken_location block_above_the_listen_lines office_conf_keys desktop_when_no_folder
-  mode_and_owner_kept
+  mode_and_owner_kept office_conf_link_replaced
   folder_relative folder_other_home folder_dotdot folder_dotdot_home folder_newline folder_comment
   trust_unknown trust_uid trust_two_names trust_empty trust_newline
   broken_begin_only_on broken_end_first_on broken_two_blocks_off

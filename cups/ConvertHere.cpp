@@ -49,6 +49,12 @@ int convertHere(const UserAccount& account, const BackendJob& job, std::istream&
   LinuxFiles files;
   std::string folder = siteOutputFolder(site, account.name, account.home);
   if (folder.empty()) folder = desktopOfHome(account.home);
+  // Nobody else may have planted a link on the way, nor put anything there;
+  // what is missing is asked nothing, and made.
+  if (Status own = files.checkOwnFolder(folder); !own) {
+    log.say("DEBUG: the output folder is not the user's own: " + own.failure().text());
+    return kBackendCancel;
+  }
   if (!files.isDirectory(folder))
     if (Status made = files.makeDirectories(folder); !made)
       log.say("DEBUG: the output folder can't be made: " + made.failure().text());

@@ -13,8 +13,9 @@
 namespace tolvane {
 
 // The output folder: the site's (made where missing), else the desktop
-// that the user dirs name. It must be the user's own, and no link in its
-// place; homeDone runs once it is open. The exit status for CUPS.
+// that the user dirs name. It must be the user's own, no link in its place,
+// and no folder above it open to others (Files::checkOwnFolder); homeDone
+// runs once it is open. The exit status for CUPS.
 int convertHere(const UserAccount& account, const BackendJob& job, std::istream& data, const OfficeSite& site,
                 Diagnostics& log, const std::function<void()>& homeDone);
 

@@ -25,6 +25,9 @@
 #     and the client reaches no page but the queue's ("/" and "/admin" stay
 #     the server's).
 #   - Nothing lands in the other account's home.
+#   - With an output folder below one that others may write to (where a
+#     link could be planted), the job is not completed and nothing is
+#     written there.
 # One line per check; the last line "N passed, M failed"; exit 1 on any
 # failure.
 set -euo pipefail
@@ -194,6 +197,18 @@ home_listing "$bob" >"$work/bob.after"
 check "nothing lands in the other account's home" cmp -s "$work/bob.before" "$work/bob.after"
 four_jobs_in_all() { equal "$(office_jobs_taken)" 4 && office_queue_empty; }
 check "cupsd took four jobs in all, and its queue is empty" four_jobs_in_all
+
+# ---- an output folder that others could plant a link on the way to -------
+
+mkdir -m 0777 "$office_root/open"
+office_turn_on --folder "$office_root/open/%u"
+open_job=$(office_print_from_client "$to_alice" "$work/brief.ps") || open_job=""
+office_within 60 office_job_ended "${open_job:-none}" || true
+check "below a folder open to others: the job is taken but not completed" \
+  eval '[ -n "$open_job" ] && office_job_ended "$open_job" && ! office_job_completed "$open_job"'
+check "below a folder open to others: nothing is made or written there" test -z "$(ls -A "$office_root/open")"
+check "below a folder open to others: CUPS's log says why" \
+  grep -q "the output folder is not the user" "$office_root/log/error_log"  # cupsd escapes the apostrophe
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

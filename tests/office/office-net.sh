@@ -178,9 +178,10 @@ office_restart_cupsd() {
   office_start_cupsd
 }
 
-# The tool is a POSIX sh script, run here through sh.
+# The tool is a POSIX sh script, run here through sh; more options (such as
+# --folder) may follow.
 office_turn_on() {
-  sh "$office_tool" on --cupsd-conf "$office_root/etc/cupsd.conf" --office-conf "$office_root/office.conf" \
+  sh "$office_tool" on "$@" --cupsd-conf "$office_root/etc/cupsd.conf" --office-conf "$office_root/office.conf" \
     --cups-server "$office_socket" --converter "$office_dist/Tolvane" --no-reload \
     >"$office_root/work/tool.out" 2>&1 || { cat "$office_root/work/tool.out" >&2; office_fail "$office_tool on failed"; }
 }

@@ -238,13 +238,16 @@ case_mode_and_owner_kept() {
   expect [ "$(stat -c '%a %U:%G' "$c/cupsd.conf")" = "$before" ]
 }
 
-refused_folder() {
+# refused_option OPTION VALUE: "on" refuses the value, names the option and
+# writes nothing.
+refused_option() {
   fresh
-  office on --folder "$1"
+  office on "$1" "$2"
   expect rc_is 1
   expect unchanged
-  expect grep -q -e '--folder' "$c/err"
+  expect grep -q -e "$1" "$c/err"
 }
+refused_folder() { refused_option --folder "$1"; }
 case_folder_relative() { refused_folder 'PDF'; }
 case_folder_other_home() { refused_folder '~bin/PDF'; }
 case_folder_dotdot() { refused_folder '/srv/pdf/../../etc'; }
@@ -252,13 +255,7 @@ case_folder_dotdot_home() { refused_folder '~/..'; }
 case_folder_newline() { refused_folder $'~/PDF\noffice = on'; }
 case_folder_comment() { refused_folder '~/PDF # x'; }
 
-refused_trust() {
-  fresh
-  office on --trust "$1"
-  expect rc_is 1
-  expect unchanged
-  expect grep -q -e '--trust' "$c/err"
-}
+refused_trust() { refused_option --trust "$1"; }
 case_trust_unknown() { refused_trust 'no-such-account-tolvane'; }
 case_trust_uid() { refused_trust '0'; }
 case_trust_two_names() { refused_trust 'root bin'; }

@@ -89,9 +89,7 @@ std::optional<std::string> Assistant::moveUnderFreeName(const std::string& from,
 void Assistant::keepUnreadableJob() {
   const std::string step1 = spoolPath(kStep1FileName);
   auto unknownName = [](const std::string& prefix) {
-    return [prefix](int n) {
-      return prefix + kUnknownJobStem + (n == 1 ? "" : " (" + std::to_string(n) + ")") + kUnknownJobExtension;
-    };
+    return [prefix](int n) { return prefix + unknownJobName(n); };
   };
   std::optional<std::string> kept = moveUnderFreeName(step1, outputDirFor(s_.registry, s_.env, WorkingDir),
                                                       unknownName(""));

@@ -14,4 +14,8 @@ JobData jobDataOf(const Files& files, const std::string& path) {
   return JobData::Other;
 }
 
+std::string unknownJobName(int n) {
+  return kUnknownJobStem + (n == 1 ? "" : " (" + std::to_string(n) + ")") + kUnknownJobExtension;
+}
+
 }  // namespace tolvane

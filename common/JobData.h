@@ -16,5 +16,7 @@ JobData jobDataOf(const Files& files, const std::string& path);
 // where it is taken): printer data, which only a printer could read.
 inline const std::string kUnknownJobStem = "Druckauftrag";
 inline const std::string kUnknownJobExtension = ".prn";
+// "Druckauftrag.prn" for n = 1, else "Druckauftrag (n).prn".
+std::string unknownJobName(int n);
 
 }  // namespace tolvane

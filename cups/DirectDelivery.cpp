@@ -48,9 +48,7 @@ Result<std::string> place(PendingJob& pending, const Files& files, const std::st
 // Data that is neither PostScript nor PDF is kept, as the assistant keeps
 // it, as "Druckauftrag.prn" (numbered where that is taken).
 BackendStatus keepUnreadable(PendingJob& pending, const Files& files, const std::string& folder, Diagnostics& log) {
-  auto kept = place(pending, files, folder, [](int n) {
-    return kUnknownJobStem + (n == 1 ? "" : " (" + std::to_string(n) + ")") + kUnknownJobExtension;
-  }, FreeNameRule::NameOnly);
+  auto kept = place(pending, files, folder, unknownJobName, FreeNameRule::NameOnly);
   if (!kept) return cancelled(log, "a job that is neither PostScript nor PDF could not be kept: " + kept.failure().text());
   return cancelled(log, "a job that is neither PostScript nor PDF was kept as " + *kept);
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <sstream>
 
+#include "base/Utf8.h"
 #include "platform/linux/support/BoundedRead.h"
 
 namespace tolvane {
@@ -12,12 +13,7 @@ namespace {
 
 constexpr std::size_t kMostSiteBytes = 64 * 1024;
 
-std::string trim(const std::string& s) {
-  const char* blanks = " \t\r";
-  std::size_t b = s.find_first_not_of(blanks);
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
+std::string trim(const std::string& s) { return trimmed(s, " \t\r"); }
 
 std::vector<std::string> words(const std::string& s) {
   std::istringstream in(s);

@@ -118,6 +118,10 @@ default=$(lpoptions -h "$socket" -p Tolvane -l | sed -n 's/^PageSize.*\*\([^ ]*\
 if grep -qi "^\*PageSize ${paper%% *}/" /usr/share/ppd/tolvane/Tolvane.ppd; then
   [ "${default,,}" = "${paper,,}" ] || fail "page size $default, the machine's paper is $paper"
 fi
+# Office mode comes with the package, off until the administrator turns it on.
+[ "$(stat -c '%a %U:%G' /usr/sbin/tolvane-office)" = "755 root:root" ] || fail "tolvane-office is not installed"
+/usr/sbin/tolvane-office status | grep -x 'office: off (/etc/tolvane/office.conf does not exist)' >/dev/null ||
+  fail "tolvane-office status: $(/usr/sbin/tolvane-office status 2>&1 | head -n 1)"
 [ "$(grep -c -x -e "$begin" "$conf")" = 1 ] || fail "cupsd.conf does not hold the policy block once"
 sed "/^$begin\$/,/^$end\$/d" "$conf" | cmp -s - "$work/cupsd.conf" || fail "cupsd.conf changed outside the block"
 sed -n "/^$begin\$/,/^$end\$/p" "$conf" | sed '1d;$d' | cmp -s - cups/tolvane-policy.conf ||
@@ -130,7 +134,7 @@ dpkg -i "$deb" >>"$work/dpkg.log" 2>&1 || fail "dpkg -i (again) failed"
 cmp -s "$conf" "$work/cupsd.conf.installed" || fail "installing again changed cupsd.conf"
 lpstat -h "$socket" -l -p Tolvane | grep 'Description: Vom Administrator geändert' >/dev/null ||
   fail "installing again changed the existing queue"
-say "queue, backend and policy checked; installing again changed nothing"
+say "queue, backend, policy and the office switch (off) checked; installing again changed nothing"
 
 # A user who has never logged in since the package came.
 user=tvd$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')

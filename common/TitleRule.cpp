@@ -1,6 +1,7 @@
 #include "TitleRule.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/TextCase.h"
 #include "base/Utf8.h"
@@ -176,11 +177,47 @@ std::optional<std::string> findTitleLine(LineReader& in, const std::function<voi
   return std::nullopt;
 }
 
+namespace {
+
+// The UTF-8 length of a bidirectional control at the start of s, else 0:
+// U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069. They
+// have no glyph of their own and reorder what follows them: "rtl" U+202E
+// "gpj.pdf" shows as "rtlfdp.jpg".
+std::size_t bidiControlAt(std::string_view s) {
+  auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  if (s.size() >= 2 && byte(0) == 0xD8 && byte(1) == 0x9C) return 2;
+  if (s.size() < 3 || byte(0) != 0xE2) return 0;
+  if (byte(1) == 0x80 && (byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE))) return 3;
+  if (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9) return 3;
+  return 0;
+}
+
+// The UTF-8 length of a control character at the start of s (C0, DEL, C1),
+// else 0.
+std::size_t controlAt(std::string_view s) {
+  auto c = static_cast<unsigned char>(s[0]);
+  if (c < 0x20 || c == 0x7F) return 1;
+  if (c == 0xC2 && s.size() >= 2 && static_cast<unsigned char>(s[1]) <= 0x9F) return 2;
+  return 0;
+}
+
+}  // namespace
+
 std::string safeJobName(const std::string& jobName) {
   std::string name;
-  for (char c : jobName) {
-    if (c == '"') name.push_back('\'');
-    else if (c != '\0') name.push_back(c);
+  for (std::size_t at = 0; at < jobName.size();) {
+    std::string_view rest = std::string_view(jobName).substr(at);
+    if (std::size_t n = bidiControlAt(rest)) {
+      at += n;
+    } else if (rest[0] == '\0') {
+      ++at;
+    } else if (std::size_t n = controlAt(rest)) {
+      name.push_back(' ');
+      at += n;
+    } else {
+      name.push_back(rest[0] == '"' ? '\'' : rest[0]);
+      ++at;
+    }
   }
   std::string stem = name.ends_with(".ps") ? name.substr(0, name.size() - 3) : name;
   // A title of NULs alone would leave ".ps", a hidden file: it is named as

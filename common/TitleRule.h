@@ -62,10 +62,12 @@ std::optional<std::string> findTitleLine(LineReader& in, const std::function<voi
 inline constexpr std::size_t kFileNameLimit = 255, kConverterNameRoom = 32;
 inline constexpr std::size_t kJobStemLimit = kFileNameLimit - 4 - kConverterNameRoom;
 
-// A job name that a file name can hold and that can't change how the
-// converter's command line splits: no quotation mark, no NUL, the name
-// before ".ps" cut to kJobStemLimit bytes on a character boundary, and
-// "NewPDF" where nothing is left of it.
+// A job name that a file name can hold, that can't change how the
+// converter's command line splits and that shows as what it is: no
+// quotation mark, no NUL, a blank for each other control character, no
+// bidirectional control (which would make "x.pdf" look like another
+// name), the name before ".ps" cut to kJobStemLimit bytes on a character
+// boundary, and "NewPDF" where nothing is left of it.
 std::string safeJobName(const std::string& jobName);
 
 // "stem.ps" for n = 1, else "stem (n).ps"; the stem is cut (on a character

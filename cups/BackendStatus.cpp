@@ -1,5 +1,7 @@
 #include "BackendStatus.h"
 
+#include "base/Accounts.h"
+
 namespace tolvane {
 
 BackendStatus statusOf(Delivery delivery) {
@@ -11,6 +13,6 @@ BackendStatus statusOf(Delivery delivery) {
   return kBackendCancel;
 }
 
-bool mayPrint(unsigned uid) { return uid >= kFirstUserId && uid != 65534; }
+bool mayPrint(unsigned uid) { return isPersonAccount(uid); }
 
 }  // namespace tolvane

@@ -16,9 +16,8 @@ enum BackendStatus {
 // long for the spool file is tried again later.
 BackendStatus statusOf(Delivery delivery);
 
-// Only ordinary accounts may print through the backend: not root, not the
-// system's accounts.
-inline constexpr unsigned kFirstUserId = 1000;
+// Only people may print through the backend (base/Accounts.h): not root,
+// not the system's accounts, not "nobody".
 bool mayPrint(unsigned uid);
 
 }  // namespace tolvane

@@ -62,7 +62,7 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
     log.say("DEBUG: the backend can't act for the job's user: " + became.failure().text());
     return kBackendStop;
   }
-  if (site.on && !lockHeldInOwnFolder(runtimeFoldersOf(account.uid, account.name), account.uid, kAssistantLockName))
+  if (site.on && !lockHeldInOwnFolder(runtimeFoldersOf(account.uid, account.home), account.uid, kAssistantLockName))
     return convertHere(account, job, data, site, log, homeDone);
   LinuxClock clock;
   const std::string storePath = registryStoreOfHome(account.home);

@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "base/Paths.h"
+#include "base/Utf8.h"
 #include "common/TitleRule.h"
 #include "common/Layout.h"
 #include "common/LineReader.h"
@@ -53,6 +54,10 @@ void checkFileNames(const std::string& jobName) {
   checkName(safe, "the safe job name");
   require(safe.find_first_of(std::string("\"/\0", 3)) == std::string::npos,
           "the safe job name holds no quotation mark, slash or NUL", safe);
+  for (char32_t c : codePoints(safe))
+    require(c >= 0x20 && (c < 0x7F || c > 0x9F) && c != 0x061C && c != 0x200E && c != 0x200F &&
+                (c < 0x202A || c > 0x202E) && (c < 0x2066 || c > 0x2069),
+            "the safe job name holds no control character and no bidirectional control", safe);
   std::string stem = safe.substr(0, safe.size() - 3);
   require(stem.size() <= kJobStemLimit, "the safe job name leaves room for the PDF's names", safe);
   for (int n : {1, 2, 10, 9999}) {

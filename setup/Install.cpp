@@ -162,7 +162,8 @@ bool Setup::ghostscriptFound() {
 void Setup::startAssistant() {
   if (Result<bool> runs = s_.assistantLock.held(); !runs) {
     missing("Der Tolvane Assistent kann nicht laufen: kein sicherer Laufzeitordner (" + runs.failure().text() +
-            "). $XDG_RUNTIME_DIR muss allein diesem Benutzer gehören (Modus 0700); danach TolvaneA starten.");
+            "). $XDG_RUNTIME_DIR oder ~/.local/state/tolvane/runtime-<Rechner> muss allein diesem Benutzer "
+            "gehören (Modus 0700); danach TolvaneA starten.");
     return;
   }
   if (Status started = s_.processes.startDetached({assistantPath()}); !started) {

@@ -2,6 +2,7 @@
 
 #include "InstalledStamp.h"
 #include "Setup.h"
+#include "base/Accounts.h"
 
 namespace tolvane {
 
@@ -70,7 +71,7 @@ LoginOutcome makeAssistantRun(LoginServices& s) {
 }  // namespace
 
 LoginOutcome setUpAtLogin(LoginServices& s) {
-  if (s.userId < kFirstLoginUserId) return LoginOutcome::NotForThisAccount;
+  if (!isPersonAccount(s.userId)) return LoginOutcome::NotForThisAccount;
   const bool assistantThere = s.files.isFile(joinPath(s.installDir, "TolvaneA"));
   // The removal takes the assistant and leaves "uninstall": the user's
   // choice stays until they run Setup again.

@@ -15,9 +15,6 @@
 
 namespace tolvane {
 
-// The first user id of an ordinary account; the ones below are root's and
-// the system's.
-inline constexpr unsigned kFirstLoginUserId = 1000;
 // How long Setup may take: its own waits for an earlier assistant (3 s plus
 // 10 s plus 10 s) and the spooler's answers, with room to spare. A Setup that
 // is still running then is stopped.

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "LoginSetup.h"
+#include "base/Accounts.h"
 #include "common/Layout.h"
 #include "common/ProgramServices.h"
 #include "platform/linux/support/UserAccount.h"
@@ -17,10 +18,10 @@
 using namespace tolvane;
 
 int main() {
-  // Root and the system's accounts are left alone before anything of theirs
-  // is read.
+  // Root, the system's accounts and "nobody" are left alone before anything
+  // of theirs is read.
   const unsigned uid = currentUserId();
-  if (uid < kFirstLoginUserId) return 0;
+  if (!isPersonAccount(uid)) return 0;
   ProgramServices p(true);
   // Setup, its only child that does not outlive it, runs unattended; the
   // programs started detached (the assistant, a notification) take the

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/TextCase.h"
+#include "platform/linux/support/BoundedRead.h"
 #include "platform/linux/support/CrossMove.h"
 #include "platform/linux/support/NoReplace.h"
 
@@ -126,19 +127,16 @@ Status LinuxFiles::makeDirectories(const std::string& path) const {
   return Status::done();
 }
 
+// Only a regular file is read, and opening it never waits: a FIFO or a
+// device planted where a file of the programs' own should be (a record, the
+// settings, mimeapps.list) would otherwise hold the program for ever. The
+// bound only keeps a file that grows while it is read from growing the
+// program without end; every file read whole here is far smaller.
 Result<std::string> LinuxFiles::readAll(const std::string& path) const {
+  constexpr std::size_t kMostBytes = std::size_t(1) << 30;
   auto r = resolve(path);
   if (!r) return failure("read", path, ENOENT);
-  std::FILE* f = std::fopen(r->c_str(), "rb");
-  if (!f) return failure("read", *r);
-  std::string data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  int error = std::ferror(f) ? errno : 0;
-  std::fclose(f);
-  if (error) return failure("read", *r, error);
-  return data;
+  return readRegularFile(*r, kMostBytes);
 }
 
 namespace {

@@ -70,6 +70,16 @@ TEST(TitleRule, SafeJobNames) {
            {std::string(217, 'x') + "ää.ps", std::string(217, 'x') + "ä.ps"},
            {x218 + "ää.ps", x218 + ".ps"},  // never half a character
            {x218 + "\xF0\x9F\x93\x84.ps", x218 + ".ps"},
+           // Bidirectional controls go: "rtl" RLO "gpj" would show as "rtljpg".
+           {"rtl\u202Egpj.ps", "rtlgpj.ps"},
+           {"\u2066Rechnung\u2069 \u202Dx\u202C.ps", "Rechnung x.ps"},
+           {"\u200Fשלום\u200E and \u061C.ps", "שלום and .ps"},
+           {"\u202A\u202B\u2067\u2068.ps", "NewPDF.ps"},
+           // Other controls become blanks: a terminal's escape can't colour a listing.
+           {"a\tb\x1B[31mred\x7F.ps", "a b [31mred .ps"},
+           {"a\u0085b\u009Fc.ps", "a b c.ps"},
+           // Letters beside the controls' bytes stay.
+           {"\u2010\u2065\u206A\u00A0.ps", "\u2010\u2065\u206A\u00A0.ps"},
        }) {
     std::string safe = safeJobName(c.name);
     EXPECT_EQ(safe, c.safe) << c.name;

@@ -17,6 +17,7 @@
 
 #include "PostScript.h"
 #include "TestHome.h"
+#include "platform/linux/support/RuntimeFolder.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -74,24 +75,41 @@ TEST(AssistantEndToEnd, ASecondAssistantEndsAtOnce) {
   EXPECT_EQ(r.err.find("message box"), std::string::npos);
 }
 
-// Another local user who owns the runtime folders could hold the lock and
-// keep the assistant from ever running: it refuses them and says so.
+// Another local user who makes the runtime folders first (the session's,
+// or runtime-<user> in the temp folder, which anyone may make) keeps no
+// assistant from running: it takes the folder in its home.
+TEST(AssistantEndToEnd, RuntimeFoldersThatAnotherUserOwnsKeepNoAssistantFromRunning) {
+  if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
+  AssistantHome d;
+  uid_t nobody = ::getpwnam("nobody")->pw_uid;
+  std::string squatted = d.dir / ("tmp/runtime-" + std::string(::getpwuid(::geteuid())->pw_name));
+  fs::create_directories(squatted);
+  ASSERT_EQ(::chown((d.dir / "run").c_str(), nobody, -1), 0);
+  ASSERT_EQ(::chown(squatted.c_str(), nobody, -1), 0);
+  d.startAssistant({{"TMPDIR", d.dir / "tmp"}});
+  ASSERT_TRUE(eventually([&] { return d.storeHoldsDesktop(); }, 20)) << d.assistantErr();
+  EXPECT_FALSE(d.assistantEnds(0)) << d.assistantErr();
+  EXPECT_TRUE(fs::exists(tolvane::homeRuntimeFolder(d.home()) + "/TolvaneA.lock"));
+  EXPECT_EQ(d.assistantErr().find("message box"), std::string::npos) << d.assistantErr();
+}
+
+// Where no folder of the user's alone can be had at all, it says so once
+// and ends before anything else.
 TEST(AssistantEndToEnd, WithoutAPrivateRuntimeFolderItSaysSoAndFails) {
   if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
   AssistantHome d;
   uid_t nobody = ::getpwnam("nobody")->pw_uid;
-  std::string fallback = d.dir / ("tmp/runtime-" + std::string(::getpwuid(::geteuid())->pw_name));
-  fs::create_directories(fallback);
+  std::string homeFolder = tolvane::homeRuntimeFolder(d.home());
+  fs::create_directories(homeFolder);
   ASSERT_EQ(::chown((d.dir / "run").c_str(), nobody, -1), 0);
-  ASSERT_EQ(::chown(fallback.c_str(), nobody, -1), 0);
+  ASSERT_EQ(::chown(homeFolder.c_str(), nobody, -1), 0);
   auto r = d.run({builtProgram("assistant/TolvaneA")}, 20, {{"TMPDIR", d.dir / "tmp"}});
   EXPECT_EQ(r.exitStatus, 1);
-  // Qt's own start-up may warn about the folders too; the assistant says it once.
   auto box = r.err.find("message box: title \"Tolvane Assistent\" text \"Kein sicherer Laufzeitordner");
   ASSERT_NE(box, std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("message box:", box + 1), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("icon error answer OK\n", box), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(fallback), std::string::npos) << "it names the folder: " << r.err;
+  EXPECT_NE(r.err.find(homeFolder), std::string::npos) << "it names the folder: " << r.err;
   EXPECT_FALSE(d.storeHoldsDesktop()) << "it ended before anything else";
 }
 

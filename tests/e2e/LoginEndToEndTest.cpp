@@ -104,3 +104,19 @@ TEST(LoginEndToEnd, RootIsLeftAlone) {
   EXPECT_FALSE(fs::exists(h.home(".local/share/tolvane")));
   EXPECT_FALSE(h.assistantRuns());
 }
+
+// A FIFO planted where the record of the installation lies: the login does
+// not wait for a writer that never comes; it takes the user for one not set
+// up, and Setup puts a plain record in its place.
+TEST(LoginEndToEnd, AFifoInPlaceOfTheRecordHoldsNothingUp) {
+  LoginHome h;
+  if (::getuid() != 0 && ::getuid() < 1000) GTEST_SKIP() << "runs as a system account, which the login leaves alone";
+  fs::create_directories(h.install());
+  fs::copy_file(builtProgram("assistant/TolvaneA"), h.install("TolvaneA"));
+  ASSERT_EQ(::mkfifo(h.install("tolvane-installed").c_str(), 0600), 0);
+  if (::getuid() == 0) runProgram({"/bin/chown", "-R", "4242:4242", h.dir / "home"}, {}, 30);
+  auto login = h.run(h.asUser({h.dist() + "/tolvane-login"}), 120);
+  ASSERT_EQ(login.exitStatus, 0) << "the login ended by its own: " << login.err;
+  EXPECT_NE(login.err.find("Setup wurde erfolgreich beendet."), std::string::npos) << login.err;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(h.install("tolvane-installed"))));
+}

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "platform/linux/support/AssistantPresence.h"
+#include "platform/linux/support/RuntimeFolder.h"
 #include "platform/linux/support/SingleInstance.h"
 
 using namespace tolvane;
@@ -40,8 +42,18 @@ TEST(AssistantPresenceTest, TheHeldLockInTheUsersOwnFolderTells) {
   EXPECT_TRUE(again && *again) << "asking took no lock that stays";
 }
 
+// The folders asked are those an assistant takes: the session's, and for a
+// session without one the folder the assistant makes in its home.
 TEST(AssistantPresenceTest, ASessionsRuntimeFoldersAreAsked) {
-  EXPECT_EQ(runtimeFoldersOf(1001, "alice"), (std::vector<std::string>{"/run/user/1001", "/tmp/runtime-alice"}));
+  TempDir dir;
+  ScopedEnv env({{"XDG_RUNTIME_DIR", ""}, {"HOME", dir.path()}});
+  Result<std::string> taken = privateRuntimeFolder();
+  ASSERT_TRUE(taken) << taken.failure().text();
+  const auto folders = runtimeFoldersOf(::geteuid(), dir.path());
+  ASSERT_EQ(folders.size(), 2u);
+  EXPECT_EQ(folders[0], "/run/user/" + std::to_string(::geteuid()));
+  EXPECT_EQ(folders[1], *taken);
+  EXPECT_EQ(folders[1].rfind(dir / ".local/state/tolvane/runtime-", 0), 0u) << folders[1];
 }
 
 }  // namespace

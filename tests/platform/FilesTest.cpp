@@ -153,6 +153,24 @@ TEST(Files, UnreadableFileGivesNothing) {
   EXPECT_FALSE(f.readAll(t / "none"));
 }
 
+// Only a regular file is read whole: a FIFO planted in a file's place would
+// otherwise hold the reader until a writer comes, a device would be read as
+// an empty or endless file.
+TEST(Files, OnlyARegularFileIsReadWhole) {
+  TempDir t;
+  LinuxFiles f;
+  ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(t / "folder");
+  for (const std::string& path : {t / "fifo", t / "folder", std::string("/dev/null"), std::string("/dev/zero")}) {
+    auto read = f.readAll(path);
+    ASSERT_FALSE(read) << path;
+    EXPECT_NE(read.failure().text().find("not a regular file"), std::string::npos) << read.failure().text();
+  }
+  t.write("plain", "ganz");
+  std::filesystem::create_symlink(t / "plain", t / "link");
+  EXPECT_EQ(f.readAll(t / "link").value_or(""), "ganz") << "a link of the user's own is still read";
+}
+
 TEST(Files, FailuresNameTheOperationTheFileAndTheReason) {
   TempDir t;
   LinuxFiles f;

@@ -49,12 +49,13 @@ TEST(SingleInstance, ALockFileThatCantBeOpenedIsAFailureAndNoLinkIsFollowed) {
 
 namespace {
 
-// A home for one case: the temp folder (TMPDIR) in which Qt's fallback
-// runtime-<user> lies, and a folder for XDG_RUNTIME_DIR.
+// A home for one case: a folder for XDG_RUNTIME_DIR, the home with its
+// runtime folder, and the temp folder in which another user may have made
+// runtime-<user> first.
 struct RuntimeCase {
   const char* what;
   std::function<std::string(TempDir&)> prepare;  // makes the folders; gives XDG_RUNTIME_DIR
-  bool fallbackTaken;                            // runtime-<user> left free for the fallback
+  bool fromSession;                              // the session's folder is taken, else the home's
   bool safe;                                     // a folder comes back
   const char* reason;                            // words of a refusal
 };
@@ -63,13 +64,19 @@ std::string userName() { return ::getpwuid(::geteuid())->pw_name; }
 uid_t nobody() { return ::getpwnam("nobody")->pw_uid; }
 
 void makeFolder(const std::string& path, fs::perms mode, uid_t owner) {
-  fs::create_directory(path);
+  fs::create_directories(path);
   fs::permissions(path, mode);
   ASSERT_EQ(::chown(path.c_str(), owner, -1), 0);
 }
 
+std::string homeFolderOf(TempDir& t) { return homeRuntimeFolder(t / "home"); }
+
 }  // namespace
 
+// Only a folder of this user alone is taken: the session's where it is one,
+// else the one in the home. Another user who makes the fallback in the temp
+// folder first (Qt's runtime-<user>), or owns the session's folder, keeps
+// nobody's assistant from running.
 TEST(PrivateRuntimeFolder, OnlyAFolderOfThisUserAloneIsTaken) {
   if (::geteuid() != 0) GTEST_SKIP() << "handing a folder to another user needs root";
   const auto own = fs::perms::owner_all;
@@ -77,45 +84,71 @@ TEST(PrivateRuntimeFolder, OnlyAFolderOfThisUserAloneIsTaken) {
       {"its own 0700 folder", [&](TempDir& t) { makeFolder(t / "run", own, ::geteuid()); return t / "run"; }, true,
        true, ""},
       {"a missing folder, made 0700", [](TempDir& t) { return t / "new"; }, true, true, ""},
-      {"another user's folder, fallback taken",
-       [&](TempDir& t) { makeFolder(t / "run", own, nobody()); return t / "run"; }, true, false, "not owned"},
-      {"another user's folder, fallback free",
-       [&](TempDir& t) { makeFolder(t / "run", own, nobody()); return t / "run"; }, false, true, ""},
-      {"mode 0755", [&](TempDir& t) { makeFolder(t / "run", fs::perms(0755), ::geteuid()); return t / "run"; }, true,
-       false, "wrong permissions"},
+      {"another user's folder", [&](TempDir& t) { makeFolder(t / "run", own, nobody()); return t / "run"; }, false,
+       true, ""},
+      {"mode 0755", [&](TempDir& t) { makeFolder(t / "run", fs::perms(0755), ::geteuid()); return t / "run"; }, false,
+       true, ""},
       {"a link to its own folder",
        [&](TempDir& t) {
          makeFolder(t / "run", own, ::geteuid());
          fs::create_directory_symlink(t / "run", t / "link");
          return t / "link";
        },
-       true, false, "not a directory"},
-      {"unset, a FIFO in the fallback's place",
+       false, true, ""},
+      {"unset, runtime-<user> in the temp folder made by another",
+       [&](TempDir& t) {
+         makeFolder(t / ("tmp/runtime-" + userName()), fs::perms(0700), nobody());
+         return std::string();
+       },
+       false, true, ""},
+      {"unset, a FIFO in the temp folder's runtime-<user>",
        [](TempDir& t) {
          ::mkfifo((t / ("tmp/runtime-" + userName())).c_str(), 0700);
          return std::string();
        },
+       false, true, ""},
+      {"another user's folder, a link planted in the home's place",
+       [&](TempDir& t) {
+         makeFolder(t / "run", own, nobody());
+         fs::create_directories(fs::path(homeFolderOf(t)).parent_path());
+         fs::create_directory_symlink(t / "run", homeFolderOf(t));
+         return t / "run";
+       },
        false, false, "not a directory"},
+      {"unset, the home's folder of another user",
+       [&](TempDir& t) {
+         makeFolder(homeFolderOf(t), own, nobody());
+         return std::string();
+       },
+       false, false, "not owned by this user"},
+      {"unset, the home's folder open to others",
+       [&](TempDir& t) {
+         makeFolder(homeFolderOf(t), fs::perms(0777), ::geteuid());
+         return std::string();
+       },
+       false, false, "wrong permissions 0777"},
   };
   for (const auto& c : cases) {
     TempDir t;
     fs::create_directory(t / "tmp");
-    std::string fallback = t / ("tmp/runtime-" + userName());
+    fs::create_directory(t / "home");
     std::string xdg = c.prepare(t);
-    if (c.fallbackTaken) makeFolder(fallback, fs::perms(0755), nobody());
-    ScopedEnv env({{"XDG_RUNTIME_DIR", xdg}, {"TMPDIR", t / "tmp"}});
+    ScopedEnv env({{"XDG_RUNTIME_DIR", xdg}, {"TMPDIR", t / "tmp"}, {"HOME", t / "home"}});
     Result<std::string> r = privateRuntimeFolder();
     ASSERT_EQ(bool(r), c.safe) << c.what << ": " << (r ? *r : r.failure().text());
     if (!r) {
       EXPECT_NE(r.failure().text().find(c.reason), std::string::npos) << c.what << ": " << r.failure().text();
+      if (!xdg.empty()) {
+        EXPECT_NE(r.failure().text().find(xdg), std::string::npos) << "both refusals are told: " << r.failure().text();
+      }
       continue;
     }
+    EXPECT_EQ(*r, c.fromSession ? xdg : homeFolderOf(t)) << c.what;
     struct stat st;
     ASSERT_EQ(::lstat(r->c_str(), &st), 0) << c.what;
     EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what;
     EXPECT_EQ(st.st_uid, ::geteuid()) << c.what;
     EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what;
-    EXPECT_TRUE(*r == xdg || *r == fallback) << c.what << ": " << *r;
   }
 }
 

@@ -56,8 +56,8 @@ struct Login : FakeServices {
 
 }  // namespace
 
-TEST(LoginSetup, RootAndSystemAccountsAreLeftAlone) {
-  for (unsigned uid : {0u, 1u, 999u}) {
+TEST(LoginSetup, RootSystemAccountsAndNobodyAreLeftAlone) {
+  for (unsigned uid : {0u, 1u, 999u, 65534u, 4294967295u}) {
     Login l;
     l.userId = uid;
     EXPECT_EQ(l.run(), LoginOutcome::NotForThisAccount) << uid;

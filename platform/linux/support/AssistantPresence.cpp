@@ -7,10 +7,12 @@
 
 #include <cerrno>
 
+#include "platform/linux/support/RuntimeFolder.h"
+
 namespace tolvane {
 
-std::vector<std::string> runtimeFoldersOf(unsigned uid, const std::string& user) {
-  return {"/run/user/" + std::to_string(uid), "/tmp/runtime-" + user};
+std::vector<std::string> runtimeFoldersOf(unsigned uid, const std::string& home) {
+  return {"/run/user/" + std::to_string(uid), homeRuntimeFolder(home)};
 }
 
 namespace {

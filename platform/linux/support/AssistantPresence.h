@@ -7,10 +7,10 @@
 
 namespace tolvane {
 
-// Where a session's assistant keeps its lock: the login session's runtime
-// folder (/run/user/<uid>, its XDG_RUNTIME_DIR) and Qt's fallback for a
-// session without one (runtime-<name> in /tmp).
-std::vector<std::string> runtimeFoldersOf(unsigned uid, const std::string& user);
+// Where a session's assistant keeps its lock (RuntimeFolder.h): the login
+// session's runtime folder (/run/user/<uid>, its XDG_RUNTIME_DIR) and, for
+// a session without one, the runtime folder in the user's home.
+std::vector<std::string> runtimeFoldersOf(unsigned uid, const std::string& home);
 
 // Whether lockName is held in one of the folders. Only a folder of the
 // user's alone counts (no link, mode 0700): a lock in a folder that another

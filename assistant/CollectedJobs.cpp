@@ -7,8 +7,6 @@
 
 namespace tolvane {
 
-std::string collectedJobName(int n) { return std::to_string(n) + ".ps"; }
-
 namespace {
 
 // The number of a collected job's name, or 0.

@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/CollectionRuns.h"
 #include "platform/Files.h"
 
 namespace tolvane {
-
-// "n.ps", the name of collected job n.
-std::string collectedJobName(int n);
 
 // The numbers of the collected jobs that lie in the spool folder, in order:
 // names of decimal digits without a leading zero, then ".ps" in any case.

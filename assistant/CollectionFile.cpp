@@ -1,5 +1,6 @@
 #include "CollectionFile.h"
 
+#include "common/CollectionRuns.h"
 #include "common/PdfMarks.h"
 #include "common/TitleRule.h"
 
@@ -7,10 +8,9 @@ namespace tolvane {
 
 std::string collectionText(const std::string& folder, const std::vector<CollectedDocument>& documents) {
   std::string text;
-  std::string escaped = postScriptEscaped(folder);
   for (const CollectedDocument& d : documents) {
     text += bookmarkMark(d.title.empty() ? kFallbackJobStem : d.title) + "\r\n";
-    text += "(" + escaped + std::to_string(d.number) + ".ps) run\r\n";
+    text += collectionRunLine(folder, d.number) + "\r\n";
   }
   return text + "\r\n";
 }

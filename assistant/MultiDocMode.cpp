@@ -64,15 +64,18 @@ void Assistant::finishCollection() {
 
 // The collection file under a free name, "MultiDoc.ps", else "MultiDoc (2).ps",
 // ...: neither it nor its PDF may stand in the output folder yet, so that no
-// file of the user's is written over, followed or deleted.
+// file of the user's is written over, followed or deleted. It names the
+// user's printed jobs, and its PDF takes its mode: it is the user's alone,
+// in a folder of the user's own.
 Result<Assistant::CollectionRun> Assistant::writeCollection(const std::string& outputDir,
                                                               const std::vector<int>& numbers) {
+  if (Status own = s_.files.checkOwnFolder(outputDir); !own) return own.failure();
   std::vector<CollectedDocument> documents;
   for (int n : numbers) documents.push_back({n, documentTitle(s_.files, s_.pdf, spoolPath(collectedJobName(n)))});
   const std::string text = collectionText(collectionFolder(WorkingDir), documents);
   Result<std::string> made = claimFreeName(
       s_.files, outputDir, collectionFileName,
-      [&](const std::string& path) { return s_.files.createExclusively(path, text); }, FreeNameRule::NameAndPdf);
+      [&](const std::string& path) { return s_.files.createExclusively(path, text, 0600); }, FreeNameRule::NameAndPdf);
   if (!made) return made.failure();
   return CollectionRun{*made, made->substr(0, made->size() - 3) + ".pdf", s_.files.stamp(*made)};
 }
@@ -105,9 +108,12 @@ bool Assistant::convertCollection(const CollectionRun& run) {
 }
 
 // Moves the jobs out of the spool folder to where the user sees them, and
-// says where, once.
+// says where, once: into the output folder where it is the user's own, else
+// beside the spool folder.
 void Assistant::rescue(const std::vector<int>& numbers, const std::string& why) {
-  RescuedJobs h = rescueCollectedJobs(s_.files, WorkingDir, numbers, outputDirFor(s_.registry, s_.env, WorkingDir));
+  std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
+  if (!s_.files.checkOwnFolder(outputDir)) outputDir = WorkingDir;
+  RescuedJobs h = rescueCollectedJobs(s_.files, WorkingDir, numbers, outputDir);
   s_.boxes.show({rescueMessage(why, h, WorkingDir), s_.texts(Text::AssistantTitle), Icon::Warning, Buttons::Ok, 0});
 }
 

@@ -83,16 +83,18 @@ std::optional<std::string> Assistant::moveUnderFreeName(const std::string& from,
 }
 
 // Data that is neither PostScript nor PDF is still the user's: it goes to
-// the output folder as "Druckauftrag.prn" (numbered where that is taken),
-// else it is set aside in the spool folder; the message says where. Only
-// where neither can be does it wait as "Step1.ps", told once.
+// the output folder as "Druckauftrag.prn" (numbered where that is taken)
+// when that folder is the user's own, else it is set aside in the spool
+// folder; the message says where. Only where neither can be does it wait
+// as "Step1.ps", told once.
 void Assistant::keepUnreadableJob() {
   const std::string step1 = spoolPath(kStep1FileName);
   auto unknownName = [](const std::string& prefix) {
     return [prefix](int n) { return prefix + unknownJobName(n); };
   };
-  std::optional<std::string> kept = moveUnderFreeName(step1, outputDirFor(s_.registry, s_.env, WorkingDir),
-                                                      unknownName(""));
+  const std::string outputDir = outputDirFor(s_.registry, s_.env, WorkingDir);
+  std::optional<std::string> kept;
+  if (s_.files.checkOwnFolder(outputDir)) kept = moveUnderFreeName(step1, outputDir, unknownName(""));
   if (!kept) kept = moveUnderFreeName(step1, WorkingDir, unknownName(kSetAsidePrefix));
   if (!kept) {
     if (!setAsideTold_) s_.diagnostics.say("a print job that is neither PostScript nor PDF waits as " + step1);
@@ -197,6 +199,10 @@ Assistant::PollOutcome Assistant::ProcessJob() {
   // a wait that lasts is told once (StallNotice). A job that can't move into
   // a folder that is there is set aside, so that it holds up no other.
   if (!s_.files.isDirectory(outputDir)) return PollOutcome::Idle;
+  // Nor does it go into a folder that is not the user's own (another's, or
+  // one where others may write, which a link at the desktop may lead to):
+  // others could read it and replace it there. It waits too, told once.
+  if (!s_.files.checkOwnFolder(outputDir)) return PollOutcome::Idle;
   // The job name, or "Name (2).ps", "Name (3).ps", ... where the job or its
   // PDF already lies in the output folder, so that no job waits for a name
   // and no PDF is written over. Each candidate leaves room for its PDF's

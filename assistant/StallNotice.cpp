@@ -1,10 +1,10 @@
 // A stall told once. A poll that fails ends without a word, and the next
-// poll tries again: a job that can't move (a missing output folder, a
-// registry store that can't be read or is locked) would stop every job
-// behind it in silence. A job that is still the same file after two polls
-// has stopped printing: the user is told once, at the tray icon or in a
-// message box, and standard error says the same. Once the job has moved on,
-// a new stall is told again.
+// poll tries again: a job that can't move (a missing output folder, one
+// that is not the user's own, a registry store that can't be read or is
+// locked) would stop every job behind it in silence. A job that is still
+// the same file after two polls has stopped printing: the user is told
+// once, at the tray icon or in a message box, and standard error says the
+// same. Once the job has moved on, a new stall is told again.
 
 #include "Assistant.h"
 #include "common/OutputFolder.h"
@@ -39,6 +39,10 @@ Assistant::StallReason Assistant::stallReason() {
             "the desktop folder can't be read from the registry store (missing, damaged or locked)"};
   if (!s_.files.isDirectory(outputDir))
     return {"Den Ausgabeordner " + outputDir + " gibt es nicht.", "the output folder " + outputDir + " is missing"};
+  if (Status own = s_.files.checkOwnFolder(outputDir); !own)
+    return {"Der Ausgabeordner " + outputDir + " ist nicht Ihr eigener Ordner (" + own.failure().text() +
+                "): dort könnten andere den Auftrag lesen oder ersetzen.",
+            "the output folder " + outputDir + " is not the user's own: " + own.failure().text()};
   return {"Er kann nicht in den Ausgabeordner " + outputDir + " verschoben werden.",
           "it can't be moved to the output folder " + outputDir};
 }

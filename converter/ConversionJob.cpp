@@ -96,12 +96,25 @@ void Converter::CreatePdf() {
 // name in one step; otherwise the older PDF is not touched and what was
 // written is removed.
 bool Converter::convertJudged(const std::string& inputPath, const std::string& outputPath) {
+  // In a folder of another's, or one that others may write into, they
+  // could read the PDF or put theirs in its place.
+  if (Status own = s_.files.checkOwnFolder(dirName(outputPath)); !own) {
+    s_.diagnostics.say("no PDF is written into a folder that is not the user's own: " + own.failure().text());
+    return false;
+  }
   auto temp = s_.files.createUnique(dirName(outputPath), kTempPdfPrefix, ".pdf");
   if (!temp) {
     s_.diagnostics.say("no file to write the PDF into: " + temp.failure().text());
     return false;
   }
   tempPdf_ = *temp;
+  // Nobody else may read the PDF who may not read its job: a printed job is
+  // the user's alone.
+  if (Status narrowed = s_.files.narrowAccess(tempPdf_, inputPath); !narrowed) {
+    s_.diagnostics.say("the PDF can't be kept as private as its job: " + narrowed.failure().text());
+    removeTempPdf();
+    return false;
+  }
   bool made = false;
   if (jobDataOf(s_.files, inputPath) == JobData::Pdf) {
     traceStage("pdf-start");

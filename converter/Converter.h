@@ -16,7 +16,7 @@
 //   PdfJob.cpp              pdfWritten (a job that is a PDF already)
 //   GhostscriptRun.cpp      RunGhostscript, waitForGhostscript, waitUnattended,
 //                           stoppedPastLimit, ghostscriptLimitMs,
-//                           stopGhostscript, workingDir
+//                           stopGhostscript, workingDir, readableBeside
 //   CommandLineForms.h, DocumentTitle.h, GhostscriptCommand.h,
 //   GhostscriptLimit.h, GhostscriptProbeCache.h, Settings.h
 //                           the pure parts they use
@@ -99,6 +99,7 @@ class Converter {
   void stopGhostscript();
   void removeTempPdf();
   std::string workingDir();
+  std::vector<std::string> readableBeside(const std::string& inputPath);
   std::string resolvedPath(const std::string& path) const;
   std::string shownName(const std::string& path) const;
 

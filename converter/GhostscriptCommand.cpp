@@ -11,7 +11,7 @@ std::optional<GhostscriptFeatures> askGhostscript(Processes& processes, const st
                                                   Diagnostics* diagnostics) {
   auto r = processes.run({gsPath, "-q", "-dSAFER", "-dNODISPLAY", "-dNOPAUSE", "-dBATCH", "-c",
                           "/.setpdfwrite where {pop (1)} {(0)} ifelse print ( ) print revision =="},
-                         kProbeLimitMs);
+                         kProbeLimitMs, TempFolder::OfItsOwn);
   if (r.timedOut && diagnostics)
     diagnostics->say(gsPath + " did not say within " + std::to_string(kProbeLimitMs / 1000) +
                      " s which operators it knows and was stopped; the older command line is used");
@@ -36,10 +36,12 @@ std::string ghostscriptOutputName(const std::string& path) {
 
 std::vector<std::string> ghostscriptArguments(const Settings& s, const std::string& outputPath,
                                               const std::string& inputPath, const std::string& title,
-                                              const GhostscriptFeatures& gs, const std::string& readableFolder) {
+                                              const GhostscriptFeatures& gs,
+                                              const std::vector<std::string>& readableFiles) {
   std::vector<std::string> args{s.GsPath};
   for (auto& a : splitArguments(s.GsParam)) args.push_back(std::move(a));
-  if (gs.permitFileRead && !readableFolder.empty()) args.push_back("--permit-file-read=" + readableFolder);
+  if (gs.permitFileRead)
+    for (const auto& file : readableFiles) args.push_back("--permit-file-read=" + file);
   for (std::string a : {"-dPDFSETTINGS=/" + s.PdfQuality, "-dCompatibilityLevel#" + s.PdfVersion, "-r" + s.PdfFontRes,
                         "-dGreyImageResolution=" + s.PdfImageRes, "-dColorImageResolution=" + s.PdfImageRes,
                         "-sOutputFile#" + ghostscriptOutputName(outputPath)})

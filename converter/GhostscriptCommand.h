@@ -16,7 +16,9 @@ struct GhostscriptFeatures {
   // Ghostscript 10 no longer has it and fails on it.
   bool setpdfwrite = true;
   // --permit-file-read (9.50 and later), needed under -dSAFER to let a
-  // collection file run the jobs it names.
+  // collection file run the jobs it names: -dSAFER lets a document read only
+  // the file named on the command line, Ghostscript's own resources and its
+  // temp folder.
   bool permitFileRead = false;
 };
 
@@ -45,10 +47,12 @@ std::string ghostscriptOutputName(const std::string& path);
 // the input, it takes the place of the title that Ghostscript took from the
 // input's "%%Title" comment, whose bytes it reads as PDFDocEncoding, so that
 // the PDF's properties show the title as it was written.
-// readableFolder, when not empty and supported, is a folder that the input
-// may read from.
+// readableFiles, where supported, are files that the input may read too,
+// each named on its own (Ghostscript reads a "*" in such a name as any
+// text, and a ":" as the end of a name).
 std::vector<std::string> ghostscriptArguments(const Settings& s, const std::string& outputPath,
                                               const std::string& inputPath, const std::string& title,
-                                              const GhostscriptFeatures& gs, const std::string& readableFolder = "");
+                                              const GhostscriptFeatures& gs,
+                                              const std::vector<std::string>& readableFiles = {});
 
 }  // namespace tolvane

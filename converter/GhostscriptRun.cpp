@@ -10,6 +10,7 @@
 #include "GhostscriptProbeCache.h"
 #include "base/CommandLine.h"
 #include "base/TextCase.h"
+#include "common/CollectionRuns.h"
 #include "common/Layout.h"
 #include "platform/StageTrace.h"
 
@@ -18,6 +19,14 @@ namespace tolvane {
 namespace {
 bool isCollectionFile(const std::string& path) { return isCollectionFileName(baseName(path)); }
 }  // namespace
+
+// What the input may read besides itself: for a collection file, the jobs
+// that it runs from the spool folder (named there as the assistant names
+// it, resolved), and nothing else there.
+std::vector<std::string> Converter::readableBeside(const std::string& inputPath) {
+  if (!isCollectionFile(inputPath)) return {};
+  return collectedJobsRun(s_.files, inputPath, workingDir());
+}
 
 std::string Converter::workingDir() {
   std::string dir = currentLayout(s_.env, s_.win).workingDir;
@@ -31,10 +40,11 @@ Converter::GsRun Converter::RunGhostscript(const std::string& inputPath, const s
   model_.balken2Visible = true;
   GhostscriptFeatures features =
       probeGhostscriptKept(s_.processes, s_.files, s_.diagnostics, s_.probeCache, settings_.GsPath);
-  std::string readable = isCollectionFile(inputPath) ? collectionFolder(workingDir()) : "";
-  auto args = ghostscriptArguments(settings_, outputPath, inputPath, title, features, readable);
+  auto args = ghostscriptArguments(settings_, outputPath, inputPath, title, features, readableBeside(inputPath));
   traceStage("gs-start");
-  Result<TaskId> task = s_.processes.start(args, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs);
+  // Its temp folder is its own: -dSAFER lets a document read and write there.
+  Result<TaskId> task =
+      s_.processes.start(args, WindowStyle::MinimizedNoFocus, Lifetime::EndsWithUs, TempFolder::OfItsOwn);
   if (!task)
     s_.diagnostics.say("Ghostscript could not be started: " + task.failure().text() + "\n  " + joinArguments(args));
   if (task) gsTask_ = *task;

@@ -70,6 +70,12 @@ class Files {
   // anything, no link followed), with the mode a new file gets; its path.
   virtual Result<std::string> createUnique(const std::string& folder, const std::string& prefix,
                                            const std::string& suffix) const = 0;
+  // Takes from the file at path what its group and others may do that the
+  // file `like` does not let them do, so that a file made from another one
+  // (a PDF from its job) is readable and writable by nobody who may not read
+  // and write that one; the owner keeps what it has. A link at path is not
+  // followed.
+  virtual Status narrowAccess(const std::string& path, const std::string& like) const = 0;
   // Moves a file over what stands at `to`, in one step: `to` is the old file
   // or the new one, never neither or half. A link at `to` is replaced, not
   // followed. Both on one file system.
@@ -81,8 +87,9 @@ class Files {
   // the sticky bit, such as /tmp, counts as safe, since nobody may replace
   // another's entries there). The parts that do not exist yet are not
   // asked. A symbolic link on the way is followed only once the folder that
-  // holds it has passed, so that nobody else could have planted it. Fails
-  // (EPERM) naming the first folder that is not safe, and why.
+  // holds it has passed, so that nobody else could have planted it. A
+  // relative path lies in the current folder. Fails (EPERM) naming the first
+  // folder that is not safe, and why.
   virtual Status checkOwnFolder(const std::string& path) const = 0;
 
   // A note that a program attached to the file itself (an extended

@@ -36,6 +36,17 @@ enum class WindowStyle { Normal = 1, MinimizedNoFocus = 7 };
 // however we end.
 enum class Lifetime { Own, EndsWithUs };
 
+// Where a started program keeps its temporary files. Inherited: in our temp
+// folder (TMPDIR), which others may share. OfItsOwn: in a new folder of its
+// own, the user's alone (mode 0700, an unpredictable name, made in our
+// TMPDIR where that is a folder of the user's own, else in /tmp), named to
+// it by TMPDIR, TEMP and TMP, and removed with all it holds as soon as the
+// program is seen to have ended (isRunning, waitFor, stop, exitStatus; a
+// run, at its end). For a program that runs what others wrote: Ghostscript
+// lets a document read and write its temp folder, and a link that someone
+// else planted in a shared one leads wherever they like.
+enum class TempFolder { Inherited, OfItsOwn };
+
 struct RunResult {
   bool started = false;
   int exitStatus = -1;
@@ -55,9 +66,10 @@ class Processes {
   // program and arguments. When it can't start, the Failure says why:
   // operation "start", the program, the error number. A task that ends is
   // reaped at once, whether or not anyone asks after it; its exit status is
-  // kept.
+  // kept. A temp folder of its own that can't be made keeps it from
+  // starting (operation "make folder", or "trust the folder").
   virtual Result<TaskId> start(const std::vector<std::string>& argv, WindowStyle style,
-                               Lifetime lifetime = Lifetime::Own) = 0;
+                               Lifetime lifetime = Lifetime::Own, TempFolder temp = TempFolder::Inherited) = 0;
   // Whether the task still runs; once it has ended its exit status is kept.
   virtual bool isRunning(TaskId task) = 0;
   // Waits for the task's end, at most maxMs, sleeping rather than asking
@@ -77,7 +89,8 @@ class Processes {
   // Runs a program given as arguments to its end and keeps its output. With
   // a limit in ms, a program still running then is stopped as stop() ends a
   // task, and the result says it timed out.
-  virtual RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit) = 0;
+  virtual RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit,
+                        TempFolder temp = TempFolder::Inherited) = 0;
   // The program's path as start() would run it: a name without a slash is
   // looked up on the PATH; a path is matched without regard to case.
   virtual std::optional<std::string> find(const std::string& name) const = 0;

@@ -8,9 +8,10 @@
 
 namespace tolvane {
 
-Result<TaskId> FakeProcesses::start(const std::vector<std::string>& argv, WindowStyle style, Lifetime lifetime) {
+Result<TaskId> FakeProcesses::start(const std::vector<std::string>& argv, WindowStyle style, Lifetime lifetime,
+                                    TempFolder temp) {
   TaskId id = 1000 + static_cast<TaskId>(started_.size() + 1);
-  started_.push_back({argv, joinArguments(argv), style, lifetime, id});
+  started_.push_back({argv, joinArguments(argv), style, lifetime, id, temp});
   if (!behaviour_.starts) return failure("start", argv.empty() ? "" : argv[0], ENOENT);
   bool timed = behaviour_.runsForMs >= 0;
   if (timed && !clock_) throw std::logic_error("a task that runs for a time needs the fake's clock (useClock)");
@@ -91,9 +92,10 @@ Status FakeProcesses::startDetached(const std::vector<std::string>& argv) {
   return Status::done();
 }
 
-RunResult FakeProcesses::run(const std::vector<std::string>& argv, int limitMs) {
+RunResult FakeProcesses::run(const std::vector<std::string>& argv, int limitMs, TempFolder temp) {
   runs_.push_back(argv);
   runLimits_.push_back(limitMs);
+  runTemps_.push_back(temp);
   return runResult_;
 }
 

@@ -32,14 +32,15 @@ class FakeProcesses : public Processes {
   void setBehaviour(Behaviour b) { behaviour_ = std::move(b); }
   void setRunResult(RunResult r) { runResult_ = std::move(r); }
 
-  Result<TaskId> start(const std::vector<std::string>& argv, WindowStyle style,
-                       Lifetime lifetime = Lifetime::Own) override;
+  Result<TaskId> start(const std::vector<std::string>& argv, WindowStyle style, Lifetime lifetime = Lifetime::Own,
+                       TempFolder temp = TempFolder::Inherited) override;
   bool isRunning(TaskId task) override;
   bool waitFor(TaskId task, int maxMs) override;
   void stop(TaskId task) override;
   std::optional<int> exitStatus(TaskId task) override;
   Status startDetached(const std::vector<std::string>& argv) override;
-  RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit) override;
+  RunResult run(const std::vector<std::string>& argv, int limitMs = kNoLimit,
+                TempFolder temp = TempFolder::Inherited) override;
   // Finds only the programs that the test named with addProgram.
   std::optional<std::string> find(const std::string& name) const override;
   void addProgram(const std::string& name, const std::string& path) { programs_[name] = path; }
@@ -51,6 +52,7 @@ class FakeProcesses : public Processes {
     WindowStyle style;
     Lifetime lifetime;
     TaskId id;
+    TempFolder temp;
   };
   const std::vector<Started>& started() const { return started_; }
   const std::vector<std::vector<std::string>>& detached() const { return detached_; }
@@ -60,6 +62,8 @@ class FakeProcesses : public Processes {
   const std::vector<int>& waits() const { return waits_; }
   // The limits that runs were given (kNoLimit for none).
   const std::vector<int>& runLimits() const { return runLimits_; }
+  // Where the runs were to keep their temporary files.
+  const std::vector<TempFolder>& runTemps() const { return runTemps_; }
   // The tasks stopped while they still ran, in order.
   const std::vector<TaskId>& stopped() const { return stopped_; }
   bool detachedStarts = true;
@@ -75,6 +79,7 @@ class FakeProcesses : public Processes {
   std::vector<TaskId> stopped_;
   int checks_ = 0;
   std::vector<int> waits_, runLimits_;
+  std::vector<TempFolder> runTemps_;
   VirtualClock* clock_ = nullptr;
   std::map<TaskId, std::int64_t> endsAt_;  // the tasks counted in ms
   bool endedByNow(TaskId task);

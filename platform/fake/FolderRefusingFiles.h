@@ -17,6 +17,10 @@ class FolderRefusingFiles : public LinuxFiles {
   void refuse(const std::string& folder, std::string why = "it belongs to user id 1001") {
     refused_.push_back({folder, std::move(why)});
   }
+  // The folder is judged as the file system judges it again.
+  void accept(const std::string& folder) {
+    std::erase_if(refused_, [&](const auto& refused) { return refused.first == folder; });
+  }
   Status checkOwnFolder(const std::string& path) const override {
     checked_.push_back(path);
     for (const auto& [folder, why] : refused_)

@@ -275,6 +275,20 @@ Result<std::string> LinuxFiles::createUnique(const std::string& folder, const st
   return failure("create", path, EEXIST);
 }
 
+Status LinuxFiles::narrowAccess(const std::string& path, const std::string& like) const {
+  struct stat source, st;
+  if (::stat(like.c_str(), &source) != 0) return failure("read the permissions of", like);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return failure("change the permissions of", path);
+  const mode_t others = S_IRWXG | S_IRWXO;
+  bool done = ::fstat(fd, &st) == 0 && ::fchmod(fd, (st.st_mode & 07777 & ~others) |
+                                                        (st.st_mode & source.st_mode & others)) == 0;
+  int error = errno;
+  ::close(fd);
+  if (!done) return failure("change the permissions of", path, error);
+  return Status::done();
+}
+
 Status LinuxFiles::replace(const std::string& from, const std::string& to) const {
   if (::rename(from.c_str(), to.c_str()) != 0) return failure("rename to", to);
   return Status::done();

@@ -27,6 +27,7 @@ class LinuxFiles : public Files {
   Result<std::vector<std::string>> entries(const std::string& folder) const override;
   Result<std::string> createUnique(const std::string& folder, const std::string& prefix,
                                    const std::string& suffix) const override;
+  Status narrowAccess(const std::string& path, const std::string& like) const override;
   Status replace(const std::string& from, const std::string& to) const override;
   Status checkOwnFolder(const std::string& path) const override;  // OwnFolder.cpp
   std::optional<std::string> tag(const std::string& path, const std::string& name) const override;

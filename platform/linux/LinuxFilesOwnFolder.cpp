@@ -102,9 +102,16 @@ int openJudged(int dir, const std::string& name, struct stat& st) {
 }  // namespace
 
 Status LinuxFiles::checkOwnFolder(const std::string& path) const {
-  if (path.empty() || path[0] != '/') return failure(kCheck, path, EINVAL, "not an absolute path");
+  if (path.empty()) return failure(kCheck, path, EINVAL, "no folder named");
   std::vector<std::string> names;
   pushNames(names, path);
+  if (path[0] != '/') {
+    // The current folder as the system names it, walked from the root too.
+    std::string current(4096, '\0');
+    if (!::getcwd(current.data(), current.size())) return failure(kCheck, path);
+    current.resize(std::char_traits<char>::length(current.c_str()));
+    pushNames(names, current);
+  }
   struct stat st;
   std::string at = "/";  // the folder walked into, as its path
   Descriptor dir(openJudged(-1, "", st));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "LinuxFiles.h"
 #include "platform/linux/support/ChildWait.h"
@@ -70,6 +71,26 @@ bool readOutput(int fd, std::optional<Deadline> deadline, std::string& output) {
   }
 }
 
+const std::string kTempPrefix = "tolvane-tmp-";
+
+// A temp folder of a program's own, and its place in the environment. It is
+// made in our TMPDIR where that is a folder of the user's own, else in /tmp,
+// and only in a folder that others can't write into without the sticky bit:
+// there they could move the new folder away and put one of theirs in its
+// place. Those left there by a process of ours that was killed go first.
+Result<std::unique_ptr<ScratchFolder>> newTempFolder(SpawnOptions& options) {
+  LinuxFiles files;
+  const char* ours = std::getenv("TMPDIR");
+  const bool oursUsable = ours && *ours == '/' && files.isDirectory(ours) && files.checkOwnFolder(ours);
+  const std::string parent = oursUsable ? ours : "/tmp";
+  if (Status own = files.checkOwnFolder(parent); !own) return own.failure();
+  ScratchFolder::removeLeftovers(parent, kTempPrefix);
+  auto folder = ScratchFolder::create(parent, kTempPrefix);
+  if (!folder) return folder.failure();
+  for (const char* name : {"TMPDIR", "TEMP", "TMP"}) options.overrides[name] = (*folder)->path();
+  return folder;
+}
+
 }  // namespace
 
 std::optional<std::string> findProgram(const std::string& name, const std::string& pathVariable) {
@@ -95,24 +116,49 @@ Result<std::vector<std::string>> LinuxProcesses::located(std::vector<std::string
   return argv;
 }
 
-Result<TaskId> LinuxProcesses::start(const std::vector<std::string>& argv, WindowStyle, Lifetime lifetime) {
+Result<TaskId> LinuxProcesses::start(const std::vector<std::string>& argv, WindowStyle, Lifetime lifetime,
+                                     TempFolder temp) {
   auto args = located(argv);
   if (!args) return args.failure();
-  auto pid = spawnProcess({.argv = *args, .endsWithParent = lifetime == Lifetime::EndsWithUs});
+  SpawnOptions options{.argv = *args, .endsWithParent = lifetime == Lifetime::EndsWithUs};
+  std::unique_ptr<ScratchFolder> own;
+  if (temp == TempFolder::OfItsOwn) {
+    auto made = newTempFolder(options);
+    if (!made) return made.failure();
+    own = std::move(*made);
+  }
+  auto pid = spawnProcess(options);
   if (!pid) return pid.failure();
   children_.add(*pid);
+  if (own) ownTemp_[*pid] = std::move(own);
   return TaskId{*pid};
 }
 
-bool LinuxProcesses::isRunning(TaskId task) { return children_.isRunning(static_cast<pid_t>(task)); }
+bool LinuxProcesses::forgetTempOnEnd(TaskId task, bool ended) {
+  if (ended) ownTemp_.erase(task);
+  return ended;
+}
 
-bool LinuxProcesses::waitFor(TaskId task, int maxMs) { return children_.waitFor(static_cast<pid_t>(task), maxMs); }
+bool LinuxProcesses::isRunning(TaskId task) {
+  return !forgetTempOnEnd(task, !children_.isRunning(static_cast<pid_t>(task)));
+}
+
+bool LinuxProcesses::waitFor(TaskId task, int maxMs) {
+  return forgetTempOnEnd(task, children_.waitFor(static_cast<pid_t>(task), maxMs));
+}
 
 // SIGTERM first, so that the program may clean up; SIGKILL when it is still
 // there after the bound.
-void LinuxProcesses::stop(TaskId task) { children_.stop(static_cast<pid_t>(task)); }
+void LinuxProcesses::stop(TaskId task) {
+  children_.stop(static_cast<pid_t>(task));
+  forgetTempOnEnd(task, true);
+}
 
-std::optional<int> LinuxProcesses::exitStatus(TaskId task) { return children_.exitStatus(static_cast<pid_t>(task)); }
+std::optional<int> LinuxProcesses::exitStatus(TaskId task) {
+  auto status = children_.exitStatus(static_cast<pid_t>(task));
+  forgetTempOnEnd(task, status.has_value());
+  return status;
+}
 
 Status LinuxProcesses::startDetached(const std::vector<std::string>& argv) {
   auto args = located(argv);
@@ -131,20 +177,31 @@ Status LinuxProcesses::startDetached(const std::vector<std::string>& argv) {
   return Status::done();
 }
 
-RunResult LinuxProcesses::run(const std::vector<std::string>& argv, int limitMs) {
+RunResult LinuxProcesses::run(const std::vector<std::string>& argv, int limitMs, TempFolder temp) {
   RunResult result;
   auto args = located(argv);
   if (!args) {
     result.failure = args.failure();
     return result;
   }
+  // The caller waits for it, so it may end with its caller too.
+  SpawnOptions options{.argv = *args, .endsWithParent = true};
+  std::unique_ptr<ScratchFolder> own;  // goes when the run is over
+  if (temp == TempFolder::OfItsOwn) {
+    auto made = newTempFolder(options);
+    if (!made) {
+      result.failure = made.failure();
+      return result;
+    }
+    own = std::move(*made);
+  }
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     result.failure = failure("start", (*args)[0], errno, "no pipe for its output");
     return result;
   }
-  // The caller waits for it, so it may end with its caller too.
-  auto pid = spawnProcess({.argv = *args, .out = Redirect::descriptor(fds[1]), .endsWithParent = true});
+  options.out = Redirect::descriptor(fds[1]);
+  auto pid = spawnProcess(options);
   ::close(fds[1]);
   if (pid) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(limitMs, 0));

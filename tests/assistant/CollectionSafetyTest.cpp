@@ -2,6 +2,7 @@
 // its PDF take free names, collected jobs are deleted only once their PDF
 // exists, and jobs no PDF was made of go to the user.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "CollectingFixture.h"
 
@@ -188,6 +189,39 @@ TEST(CollectedJobs, ACollectionFileThatCantBeWrittenHandsTheJobsOver) {
   EXPECT_NE(c.boxes.shown()[0].text.find("missing"), std::string::npos) << c.boxes.shown()[0].text;
   EXPECT_EQ(c.dir.read("programs/Tolvane/MultiDoc Aufträge/1.ps"), job("Eins")) << "kept beside the spool folder";
   EXPECT_NE(c.boxes.shown()[0].text.find(c.spool("MultiDoc Aufträge")), std::string::npos);
+}
+
+// Nor is a collection written into an output folder that is not the
+// user's own: its jobs are kept beside the spool folder, and the message
+// says why.
+TEST(CollectedJobs, AnOutputFolderThatIsNotTheUsersOwnGetsNoCollection) {
+  Collecting c;
+  c.collect("Eins");
+  c.files.refuse(c.dir / "home/Desktop");
+  c.assistant->clickMultiDocMode();
+  EXPECT_TRUE(c.processes.started().empty());
+  EXPECT_TRUE(fs::is_empty(c.desktop()));
+  EXPECT_EQ(c.dir.read("programs/Tolvane/MultiDoc Aufträge/1.ps"), job("Eins"));
+  ASSERT_EQ(c.boxes.shown().size(), 1u);
+  EXPECT_NE(c.boxes.shown()[0].text.find("it belongs to user id 1001"), std::string::npos) << c.boxes.shown()[0].text;
+  EXPECT_NE(c.boxes.shown()[0].text.find(c.spool("MultiDoc Aufträge")), std::string::npos);
+}
+
+// The collection file holds the user's printed jobs, and its PDF takes its
+// mode: it is the user's alone, whatever the umask would give.
+TEST(CollectionFile, IsTheUsersAlone) {
+  const mode_t before = ::umask(022);
+  Collecting c;
+  c.collect("Eins");
+  c.converter({.checks = 2});
+  mode_t mode = 0;
+  c.clock.at(0, [&] {
+    struct stat st;
+    if (::stat(c.multiDoc().c_str(), &st) == 0) mode = st.st_mode & 0777;
+  });
+  c.assistant->clickMultiDocMode();
+  EXPECT_EQ(mode, 0600u);
+  ::umask(before);
 }
 
 // A deletion that fails is told: a collected job that stays comes back to

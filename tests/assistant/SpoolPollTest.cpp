@@ -67,6 +67,31 @@ TEST(SpoolPoll, DataThatIsNeitherPostScriptNorPdfIsReportedAndKept) {
   EXPECT_TRUE(w.processes.started().empty());
 }
 
+// An output folder that is not the user's own (another's, or one that
+// others may write into: a link at the desktop may lead there) gets no job
+// and no data, since others could read and replace them there: the job
+// waits as "Step1.ps", unreadable data is set aside in the spool folder, and
+// no converter starts. Standard error says why; the stall notice tells the
+// user.
+TEST(SpoolPoll, NothingGoesIntoAnOutputFolderThatIsNotTheUsersOwn) {
+  for (bool postScript : {true, false}) {
+    Watcher w;
+    w.files.refuse(w.dir / "home/Desktop");
+    w.print(postScript ? "%!PS\r\n%%Title: Salary Report\r\n" : "\x1b%-12345X@PJL\r\n");
+    w.poll();
+    w.poll();
+    EXPECT_TRUE(std::filesystem::is_empty(w.desktop())) << postScript;
+    EXPECT_TRUE(w.processes.started().empty()) << postScript;
+    const std::string kept = postScript ? "Step1.ps" : "Zurückgelegt - Druckauftrag.prn";
+    EXPECT_TRUE(w.exists(w.spool(kept))) << postScript;
+    w.files.accept(w.dir / "home/Desktop");
+    w.poll();
+    if (postScript) {
+      EXPECT_TRUE(w.exists(w.desktop("Salary Report.ps"))) << "the job moves on once the folder is";
+    }
+  }
+}
+
 // Without an output folder it is set aside in the spool folder, where no
 // poll takes it up again.
 TEST(SpoolPoll, UnreadableDataWithoutAnOutputFolderIsSetAside) {

@@ -38,6 +38,10 @@ const std::vector<Cause> kCauses{
      [](Stalls& s) { s.registry.RegDelete("HKCU", kShellFoldersKey, ""); },
      [](Stalls& s) { s.registry.RegWrite("HKCU", kShellFoldersKey, "Desktop", s.desktop()); },
      "Der Desktop-Ordner kann nicht aus dem Registry-Speicher gelesen werden"},
+    {"a desktop folder that is not the user's own",
+     [](Stalls& s) { s.files.refuse(s.dir / "home/Desktop", "others may write into it"); },
+     [](Stalls& s) { s.files.accept(s.dir / "home/Desktop"); },
+     "ist nicht Ihr eigener Ordner (trust the folder "},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ConverterFixture.h"
 #include "base/CommandLine.h"
+#include "common/PdfMarks.h"
 
 #include <algorithm>
 
@@ -40,6 +41,7 @@ TEST(ConversionJob, GhostscriptGetsThePathsAsArgumentsOfTheirOwn) {
             (std::vector<std::string>{"-sOutputFile#" + out, "-f", j.ps(), "-c", "[ /Title (Brief) /DOCINFO pdfmark"}))
       << started.commandLine;
   EXPECT_EQ(started.lifetime, Lifetime::EndsWithUs);
+  EXPECT_EQ(started.temp, TempFolder::OfItsOwn) << "a document reaches nothing in a shared temp folder";
   EXPECT_FALSE(j.files.exists(out)) << "moved into place";
 }
 
@@ -108,6 +110,27 @@ TEST(ConversionJob, ASuccessfulRunReplacesAnOlderPdfAndLeavesNothingAside) {
   EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitOk);
   EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF-1.3 fake");
   EXPECT_EQ(j.dir.entries(true), 1) << "only the new PDF";
+}
+
+// A folder that is not the user's own (another's, or one that others may
+// write into) gets no PDF, in any form of the command line: there others
+// could read it and replace it. Ghostscript is not started, the PostScript
+// file stays, and standard error says why.
+TEST(ConversionJob, NoPdfGoesIntoAFolderThatIsNotTheUsersOwn) {
+  for (bool quiet : {false, true}) {
+    Job j;
+    j.ghostscriptWrites();
+    j.files.refuse(j.dir.path());
+    const std::string out = j.dir / "out.pdf";
+    EXPECT_EQ(j.convert(quiet ? "/q /o " + out + " " + j.ps() : "\"" + j.ps() + "\""), kExitFailed) << quiet;
+    EXPECT_TRUE(j.processes.started().empty()) << quiet;
+    EXPECT_TRUE(j.files.exists(j.ps())) << quiet;
+    EXPECT_EQ(j.dir.entries(true), 1) << quiet << ": nothing written beside it";
+    EXPECT_TRUE(j.diagnostics.saidSomething("it belongs to user id 1001")) << quiet;
+    if (!quiet) {
+      EXPECT_EQ(j.lastMessage(), j.texts(Text::NoPdfMade));
+    }
+  }
 }
 
 TEST(ConversionJob, EmptyCommandLineShowsTextEight) {
@@ -183,19 +206,28 @@ TEST(ConversionJob, AutoRunPathsWithBlanksAndTheSwitchReachGhostscriptIntact) {
   }
 }
 
-// The collection file names no title of its own, even where the folder of
-// the jobs it runs has "title" in its name: its PDF's stem is the title.
-TEST(ConversionJob, TheCollectionFileMayReadTheSpoolFolder) {
-  for (std::string spool : {"spool", "Subtitles"}) {
+// The collection file may read the jobs it runs from the spool folder, and
+// no other file there, nor one that a line names elsewhere. It names no
+// title of its own, even where the folder of the jobs it runs has "title"
+// in its name: its PDF's stem is the title.
+TEST(ConversionJob, TheCollectionFileMayReadTheJobsItRuns) {
+  for (std::string spool : {"spool", "Subtitles", "a (b) c"}) {
     Job j;
     j.env.set("TolvaneWorkingDir", j.dir / spool);
     j.dir.write(spool + "/1.ps", "%!PS");
-    j.dir.write("out/MultiDoc.ps", "(" + (j.dir / spool) + "/1.ps) run\r\n\r\n");
+    j.dir.write(spool + "/12.ps", "%!PS");
+    const std::string folder = postScriptEscaped(j.dir / spool) + "/";
+    j.dir.write("out/MultiDoc.ps", "[ /Title (Eins) /OUT pdfmark\r\n(" + folder + "1.ps) run\r\n(" + folder +
+                                       "12.ps) run\r\n(" + folder + "tolvane.ps.1) run\r\n(" + folder +
+                                       "01.ps) run\r\n(" + postScriptEscaped(j.dir.path()) + "/3.ps) run\r\n\r\n");
     j.ghostscriptWrites();
     j.convert("\"" + (j.dir / "out/MultiDoc.ps") + "\" /a");
     ASSERT_EQ(j.processes.started().size(), 1u);
     const auto& started = j.processes.started()[0];
-    EXPECT_NE(started.commandLine.find("--permit-file-read=" + (j.dir / spool) + "/ "), std::string::npos)
+    std::vector<std::string> permitted;
+    for (const auto& a : started.argv)
+      if (a.starts_with("--permit-file-read=")) permitted.push_back(a.substr(19));
+    EXPECT_EQ(permitted, (std::vector<std::string>{j.dir / (spool + "/1.ps"), j.dir / (spool + "/12.ps")}))
         << started.commandLine;
     EXPECT_EQ(started.argv.back(), "[ /Title (MultiDoc) /DOCINFO pdfmark") << started.commandLine;
   }

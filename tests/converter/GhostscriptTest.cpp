@@ -89,19 +89,21 @@ TEST(GhostscriptCommand, TheProgramIsOneArgumentAndTheSwitchesAreSplit) {
             (std::vector<std::string>{"/opt/Meine Daten/gs", "-q", "-sFONTPATH=/usr/share/my fonts", "-dSAFER"}));
 }
 
-TEST(GhostscriptCommand, GhostscriptTenDropsSetpdfwriteAndMayReadTheSpoolFolder) {
+TEST(GhostscriptCommand, GhostscriptTenDropsSetpdfwriteAndMayReadTheCollectedJobs) {
   Settings s = Settings::defaults("/usr/bin/gs");
   GhostscriptFeatures ten{false, true};
   std::string line = joinArguments(ghostscriptArguments(s, "/o.pdf", "/i.ps", "o", ten));
   EXPECT_TRUE(line.ends_with(" -sOutputFile#/o.pdf -f /i.ps -c \"[ /Title (o) /DOCINFO pdfmark\"")) << line;
   EXPECT_EQ(line.find(".setpdfwrite"), std::string::npos);
   EXPECT_EQ(line.find("permit"), std::string::npos);
-  auto multi = ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", "o", ten, "/spool dir/");
-  ASSERT_GE(multi.size(), 10u);
-  EXPECT_EQ(multi[8], "--permit-file-read=/spool dir/") << joinArguments(multi);
-  EXPECT_EQ(multi[9], "-dPDFSETTINGS=/prepress") << joinArguments(multi);
+  auto multi =
+      ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", "o", ten, {"/spool dir/1.ps", "/spool dir/2.ps"});
+  ASSERT_GE(multi.size(), 11u);
+  EXPECT_EQ(multi[8], "--permit-file-read=/spool dir/1.ps") << joinArguments(multi);
+  EXPECT_EQ(multi[9], "--permit-file-read=/spool dir/2.ps") << joinArguments(multi);
+  EXPECT_EQ(multi[10], "-dPDFSETTINGS=/prepress") << joinArguments(multi);
   std::string old = joinArguments(
-      ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", "o", GhostscriptFeatures{true, false}, "/spool/"));
+      ghostscriptArguments(s, "/o.pdf", "/out/MultiDoc.ps", "o", GhostscriptFeatures{true, false}, {"/spool/1.ps"}));
   EXPECT_EQ(old.find("permit"), std::string::npos);
 }
 
@@ -147,6 +149,7 @@ TEST(GhostscriptCommand, ProbeReadsWhatGhostscriptSays) {
     EXPECT_EQ(f.setpdfwrite, c.setpdfwrite) << c.run.output;
     EXPECT_EQ(f.permitFileRead, c.permit) << c.run.output;
     EXPECT_EQ(p.runs()[0][0], "/usr/bin/gs");
+    EXPECT_EQ(p.runTemps()[0], TempFolder::OfItsOwn) << "its temp folder is its own";
   }
 }
 

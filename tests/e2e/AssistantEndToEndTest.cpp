@@ -32,6 +32,23 @@ TEST(AssistantEndToEnd, APrintedJobBecomesAPdfOnTheDesktop) {
   EXPECT_EQ(pdfPages(d.desktop("Quartalsbericht.pdf")), 3);
 }
 
+// A printed job is the user's alone (0600) from the print command on, and
+// its PDF on the desktop too, whatever the umask would give a new file.
+TEST(AssistantEndToEnd, APrintedJobsPdfIsTheUsersAlone) {
+  const mode_t before = ::umask(022);
+  AssistantHome d;
+  d.startAssistant();
+  d.dir.write("job.ps", postScript({"Gehalt"}, "Salary Report"));
+  fs::permissions(d.dir / "job.ps", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+  ASSERT_EQ(d.print(d.dir / "job.ps").exitStatus, 0);
+  ASSERT_TRUE(d.pdfsAppear({"Salary Report"}, 60)) << d.assistantErr();
+  struct stat st;
+  ASSERT_EQ(::stat(d.desktop("Salary Report.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ::umask(before);
+}
+
 TEST(AssistantEndToEnd, FiveJobsPrintedInABurstBecomeFivePdfs) {
   AssistantHome d;
   d.startAssistant();

@@ -2,6 +2,7 @@
 // real processes, unattended, with Debian's Ghostscript, the mode switched
 // through the assistant's control channel ("TolvaneA multidoc on|off").
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -93,6 +94,23 @@ TEST(MultiDocEndToEnd, ALinkAtTheNameAndTheUsersOwnFileAreLeftAlone) {
     if (link) EXPECT_TRUE(fs::is_symlink(d.desktop("MultiDoc.ps")));
     else EXPECT_EQ(d.dir.read("home/Desktop/multidoc.ps"), "mine");
   }
+}
+
+// Printed jobs are the user's alone (0600), and so is the PDF of their
+// collection, whatever the umask would give a new file.
+TEST(MultiDocEndToEnd, TheCollectionsPdfIsTheUsersAlone) {
+  const mode_t before = ::umask(022);
+  AssistantHome d;
+  d.startAssistant();
+  multiDoc(d, "on");
+  printCollected(d, pagesOf(1, 1), 1);
+  printCollected(d, pagesOf(2, 1), 2);
+  multiDoc(d, "off");
+  ASSERT_TRUE(collectionDone(d, "MultiDoc.pdf", 2)) << d.assistantErr();
+  struct stat st;
+  ASSERT_EQ(::stat(d.desktop("MultiDoc.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ::umask(before);
 }
 
 TEST(MultiDocEndToEnd, AJobGhostscriptRejectsGoesToTheUserAndTheNextCollectionWorks) {

@@ -64,3 +64,38 @@ TEST(StallEndToEnd, ADamagedRegistryStoreIsToldOnce) {
   EXPECT_EQ(h.timesSaid("registry.reg:3: registry store damaged"), 1) << h.assistantErr();
   EXPECT_TRUE(fs::exists(h.install("Step1.ps"))) << "the job waits, it is not lost";
 }
+
+// A desktop that leads to another user's folder (a link at ~/Desktop), or
+// to a folder that everyone may write into without the sticky bit, gets no
+// job: there the job could be read and replaced by others. The job waits in
+// the spool folder, the user is told once and why, and it moves on as soon
+// as the desktop is the user's own again.
+TEST(StallEndToEnd, ADesktopThatIsNotTheUsersOwnGetsNoJob) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  struct Case { const char* what; unsigned owner; unsigned mode; const char* why; };
+  for (auto c : {Case{"another's folder", 54321, 0777, "belongs to user id 54321"},
+                 Case{"a folder open to all", 0, 0777, "others may write into it"}}) {
+    AssistantHome h;
+    const std::string foreign = h.dir / "foreign";
+    fs::create_directory(foreign);
+    ASSERT_EQ(::chown(foreign.c_str(), c.owner, 0), 0);
+    fs::permissions(foreign, static_cast<fs::perms>(c.mode));
+    fs::remove(h.home("Desktop"));
+    fs::create_directory_symlink(foreign, h.home("Desktop"));
+    h.startAssistant();
+    ASSERT_EQ(printTitled(h, "Salary Report").exitStatus, 0);
+    const std::string notice = "message box: title \"Tolvane Assistent\" text \"Ein Druckauftrag wartet";
+    ASSERT_TRUE(eventually([&] { return h.timesSaid(notice) > 0; }, 30)) << c.what << "\n" << h.assistantErr();
+    std::this_thread::sleep_for(std::chrono::seconds(7));  // two more polls
+    EXPECT_EQ(h.timesSaid(notice), 1) << c.what << "\n" << h.assistantErr();
+    EXPECT_EQ(h.timesSaid("is not the user's own"), 1) << c.what << "\n" << h.assistantErr();
+    EXPECT_GT(h.timesSaid(c.why), 0) << c.what << "\n" << h.assistantErr();
+    EXPECT_TRUE(fs::exists(h.install("Step1.ps"))) << c.what;
+    EXPECT_TRUE(fs::is_empty(foreign)) << c.what;
+
+    fs::remove(h.home("Desktop"));
+    fs::create_directory(h.home("Desktop"));
+    EXPECT_TRUE(h.pdfsAppear({"Salary Report"}, 60)) << c.what << "\n" << h.assistantErr();
+    EXPECT_TRUE(fs::is_empty(foreign)) << c.what;
+  }
+}

@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "TempDir.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/support/ChildWait.h"
+#include "platform/linux/support/ScratchFolder.h"
 #include "platform/linux/support/Spawn.h"
 
 using namespace tolvane;
@@ -138,4 +140,37 @@ TEST(HelperLifetime, AWorkerStartsWithNoSignalBlockedOrHandled) {
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   ASSERT_TRUE(worker);
   EXPECT_EQ(waitForExit(*worker), 0) << "1: SIGUSR1 blocked, 2: SIGUSR2 handled by ours";
+}
+
+// A helper's temp folder goes with its holder however that ends; one whose
+// holder was killed (nothing of ours ran to remove it) goes at the next
+// start, and the folders of holders that still run stay.
+TEST(HelperLifetime, ATempFolderOfAKilledHolderGoesAtTheNextStart) {
+  namespace fs = std::filesystem;
+  TempDir t;
+  auto living = ScratchFolder::create(t.path(), "tolvane-tmp-");
+  ASSERT_TRUE(living) << living.failure().text();
+  EXPECT_EQ(fs::status((*living)->path()).permissions(), fs::perms::owner_all);
+  t.write("other/keep", "x");
+  fs::rename(t / "other", t / "tolvane-tmp-mine");  // a folder nobody holds, made before
+  auto worker = forkWorker([&] {
+    auto held = ScratchFolder::create(t.path(), "tolvane-tmp-");
+    if (!held) return 1;
+    std::ofstream(t / "killed.path") << (*held)->path();
+    ::raise(SIGKILL);
+    return 2;
+  });
+  ASSERT_TRUE(worker);
+  EXPECT_EQ(waitForExit(*worker), 128 + SIGKILL);
+  const std::string killed = t.read("killed.path");
+  ASSERT_TRUE(fs::is_directory(killed)) << "SIGKILL leaves it";
+  ScratchFolder::removeLeftovers(t.path(), "tolvane-tmp-", 60);
+  EXPECT_TRUE(fs::is_directory(killed)) << "a young one may not be held yet";
+  ScratchFolder::removeLeftovers(t.path(), "tolvane-tmp-", 0);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(t / "tolvane-tmp-mine"));
+  EXPECT_TRUE(fs::is_directory((*living)->path())) << "one that is held stays";
+  const std::string path = (*living)->path();
+  (*living).reset();
+  EXPECT_FALSE(fs::exists(path));
 }

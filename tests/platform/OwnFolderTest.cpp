@@ -64,7 +64,6 @@ TEST(OwnFolder, AFolderOthersOrTheGroupMayWriteIntoFailsAndSoDoesAllBelowIt) {
   // A file where a folder should be.
   t.write("file", "x");
   EXPECT_FALSE(files.checkOwnFolder(t / "file/below"));
-  EXPECT_FALSE(files.checkOwnFolder("relative/path"));
 }
 
 // Debian gives every user a group of their own (umask 002): a folder that
@@ -118,4 +117,25 @@ TEST(OwnFolder, AFolderOfAnotherUserFailsUnlessItIsRootsWithTheStickyBit) {
   EXPECT_TRUE(files.checkOwnFolder(t / "shared"));
   ASSERT_EQ(::chown((t / "shared").c_str(), kOtherUser, kOtherUser), 0);
   EXPECT_FALSE(files.checkOwnFolder(t / "shared"));
+}
+
+// A relative path lies in the current folder, which is judged from the root
+// as every other folder is.
+TEST(OwnFolder, ARelativePathIsJudgedInTheCurrentFolder) {
+  TempDir t;
+  LinuxFiles files;
+  makeFolder(t / "mine/sub", 0755);
+  makeFolder(t / "open/sub", 0777);
+  const auto before = fs::current_path();
+  fs::current_path(t / "mine");
+  EXPECT_TRUE(files.checkOwnFolder("."));
+  EXPECT_TRUE(files.checkOwnFolder("sub/not yet"));
+  EXPECT_FALSE(files.checkOwnFolder("../open/sub"));
+  fs::current_path(t / "open/sub");
+  Status open = files.checkOwnFolder(".");
+  fs::current_path(before);
+  ASSERT_FALSE(open);
+  EXPECT_EQ(open.failure().subject, t / "open/sub");
+  EXPECT_EQ(open.failure().detail, "others may write into it");
+  EXPECT_FALSE(files.checkOwnFolder(""));
 }

@@ -70,3 +70,33 @@ TEST(UniqueFile, ReplaceMovesOverTheOldFileOrALinkNeverThroughIt) {
   EXPECT_EQ(missing.failure().errorNumber, ENOENT);
   EXPECT_EQ(t.read("old.pdf"), "new") << "a failed move leaves the old file";
 }
+
+// A file made from another (the PDF from its job) lets its group and others
+// do no more than that one does; the owner keeps what it has, and the new
+// file gives no more than the umask gave it.
+TEST(UniqueFile, AFileMadeFromAnotherIsNoMoreOpenThanIt) {
+  struct Case { unsigned like, created, after; };
+  for (auto c : {Case{0600, 0644, 0600}, Case{0640, 0644, 0640}, Case{0644, 0644, 0644}, Case{0666, 0644, 0644},
+                 Case{0604, 0664, 0604}, Case{0400, 0644, 0600}, Case{0666, 0600, 0600}, Case{0777, 0666, 0666}}) {
+    TempDir t;
+    LinuxFiles files;
+    t.write("job.ps", "%!PS");
+    t.write("new.pdf", "");
+    fs::permissions(t / "job.ps", fs::perms(c.like));
+    fs::permissions(t / "new.pdf", fs::perms(c.created));
+    ASSERT_TRUE(files.narrowAccess(t / "new.pdf", t / "job.ps")) << std::oct << c.like;
+    EXPECT_EQ(fs::status(t / "new.pdf").permissions(), fs::perms(c.after)) << std::oct << c.like << " " << c.created;
+  }
+  TempDir t;
+  LinuxFiles files;
+  t.write("job.ps", "%!PS");
+  t.write("victim", "");
+  fs::permissions(t / "job.ps", fs::perms(0600));
+  fs::permissions(t / "victim", fs::perms(0644));
+  fs::create_symlink(t / "victim", t / "link.pdf");
+  EXPECT_FALSE(files.narrowAccess(t / "link.pdf", t / "job.ps")) << "a link is not followed";
+  EXPECT_EQ(fs::status(t / "victim").permissions(), fs::perms(0644));
+  Status missing = files.narrowAccess(t / "victim", t / "gone.ps");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.failure().subject, t / "gone.ps");
+}

@@ -2,8 +2,8 @@
 # cupsd (its own folders under a temp folder, a private socket), both made
 # by tolvane-testbed as the CUPS tests make them (the same configuration and
 # policies, the same environment for the user), with the queue "PDF" on
-# Debian's cups-pdf and, when tolvane_queue=yes, the tests' queue "Tolvane"
-# on our backend. Sets R (the temp folder), user, uid, home, run_as (runs a
+# Debian's cups-pdf (unless cups_pdf=no) and, when tolvane_queue=yes, the
+# tests' queue "Tolvane" on our backend. Sets R (the temp folder), user, uid, home, run_as (runs a
 # command as that user), nap, now and until_true; the EXIT trap stops cupsd
 # and removes the user and R whatever happened.
 # Needs: scripts/build.sh (the backend, tolvane-testbed) and cups-pdf installed.
@@ -54,9 +54,11 @@ until_true() {
 # cups-pdf reads from that fixed place) is replaced by ours inside cupsd's
 # own mount namespace only.
 "$testbed" cupsd-files "$R"
-mkdir -p "$R"/cups-pdf/{spool,tmp}
-chmod 1777 "$R/cups-pdf/tmp"  # Ghostscript runs there as the job's user
-install -o root -g root -m 0700 /usr/lib/cups/backend/cups-pdf "$R/bin/backend/cups-pdf"
+if [ "${cups_pdf:-yes}" = yes ]; then
+  mkdir -p "$R"/cups-pdf/{spool,tmp}
+  chmod 1777 "$R/cups-pdf/tmp"  # Ghostscript runs there as the job's user
+  install -o root -g root -m 0700 /usr/lib/cups/backend/cups-pdf "$R/bin/backend/cups-pdf"
+fi
 
 user=$("$testbed" user-add tvb)
 made_user=yes
@@ -77,14 +79,20 @@ GSTmp $R/cups-pdf/tmp
 Log $R/log
 Grp root
 EOF
-unshare -m --propagation private sh -c 'mount --bind "$1" /etc/cups/cups-pdf.conf &&
-  exec /usr/sbin/cupsd -f -c "$2/etc/cupsd.conf" -s "$2/etc/cups-files.conf"' sh "$R/cups-pdf.conf" "$R" &
+if [ "${cups_pdf:-yes}" = yes ]; then
+  unshare -m --propagation private sh -c 'mount --bind "$1" /etc/cups/cups-pdf.conf &&
+    exec /usr/sbin/cupsd -f -c "$2/etc/cupsd.conf" -s "$2/etc/cups-files.conf"' sh "$R/cups-pdf.conf" "$R" &
+else
+  /usr/sbin/cupsd -f -c "$R/etc/cupsd.conf" -s "$R/etc/cups-files.conf" &
+fi
 cupsd_pid=$!
 export CUPS_SERVER="$R/run/cups.sock" CUPS_USER=root
 t=$(now)
 until_true sh -c 'lpstat -r 2>/dev/null | grep -q "is running"'
 printf 'private cupsd ready in %.2f s\n' "$(awk "BEGIN {print $(now) - $t}")"
 if [ "${tolvane_queue:-}" = yes ]; then "$testbed" cups-queue "$R"; fi
-lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o printer-error-policy=abort-job \
-  2>"$R/lpadmin.err" || { cat "$R/lpadmin.err" >&2; exit 1; }
+if [ "${cups_pdf:-yes}" = yes ]; then
+  lpadmin -p PDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o printer-error-policy=abort-job \
+    2>"$R/lpadmin.err" || { cat "$R/lpadmin.err" >&2; exit 1; }
+fi
 

@@ -7,10 +7,13 @@ namespace tolvane {
 JobData jobDataOf(const Files& files, const std::string& path) {
   LineReader in(files, path);
   bool ended = false;
-  std::string head = in.nextPart(ended, 8).value_or("");
-  if (!head.empty() && head[0] == '\x04') head.erase(0, 1);
-  if (head.rfind("%PDF-", 0) == 0) return JobData::Pdf;
-  if (head.rfind("%!", 0) == 0) return JobData::PostScript;
+  return jobDataOfHead(in.nextPart(ended, kJobDataHeadBytes).value_or(""));
+}
+
+JobData jobDataOfHead(std::string_view head) {
+  if (!head.empty() && head[0] == '\x04') head.remove_prefix(1);
+  if (head.starts_with("%PDF-")) return JobData::Pdf;
+  if (head.starts_with("%!")) return JobData::PostScript;
   return JobData::Other;
 }
 

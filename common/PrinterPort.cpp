@@ -25,7 +25,10 @@ std::optional<PortFile> portFile(const std::string& port) {
   if (port.empty() || port[0] != '/') return std::nullopt;
   std::string name = baseName(port);
   if (name.empty() || name == "." || name == ".." || name.size() > kMaxFileName) return std::nullopt;
-  if (port.find('\0') != std::string::npos) return std::nullopt;
+  // A control character names no file anyone meant, and would break the
+  // lines that name the port.
+  for (char c : port)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
   return PortFile{dirName(port), name};
 }
 

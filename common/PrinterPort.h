@@ -24,7 +24,7 @@ struct PortFile {
 
 // nullopt for a port that is no absolute path of a file in a folder (a
 // device name such as "LPT1:", a relative path, a folder, "." or "..", a
-// file name longer than a folder can hold).
+// file name longer than a folder can hold, a control character anywhere).
 std::optional<PortFile> portFile(const std::string& port);
 
 }  // namespace tolvane

@@ -40,10 +40,6 @@ std::string textOf(const RegKey& key, const std::string& name) {
   return v->data.substr(0, v->data.find('\0'));
 }
 
-bool validPortName(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxPortName && !hasControlCharacter(name);
-}
-
 bool validPrinterName(const std::string& name) {
   return !name.empty() && name.size() <= kMaxPrinterName && name.find_first_of("\\,") == std::string::npos &&
          !hasControlCharacter(name);
@@ -68,6 +64,10 @@ void storePrinter(RegKey& key, const NewPrinter& p) {
 
 }  // namespace
 
+bool isPortName(const std::string& name) {
+  return !name.empty() && name.size() <= kMaxPortName && !hasControlCharacter(name);
+}
+
 bool isKnownMonitor(const std::string& name) { return listed(kKnownMonitors, name); }
 bool isKnownDriver(const std::string& name) { return listed(kKnownDrivers, name); }
 
@@ -79,7 +79,7 @@ Result<std::vector<PortEntry>> RegistrySpooler::ports(const std::string& serverN
     const RegKey* key = tree.find(kLocalMachine, kPortsKey);
     if (!key) return;
     for (const auto& [name, value] : key->values())
-      if (!name.empty()) list.push_back({name, kLocalPortMonitorName, kLocalPortMonitorName, kPortTypeWrite});
+      if (isPortName(name)) list.push_back({name, kLocalPortMonitorName, kLocalPortMonitorName, kPortTypeWrite});
   });
   if (!read) return failure("list the ports", "", EIO, kStoreTrouble);
   return list;
@@ -102,7 +102,7 @@ Result<std::vector<PrinterEntry>> RegistrySpooler::printers() {
 
 Status RegistrySpooler::addPort(const std::string& portName, const std::string& monitorName) {
   if (!isKnownMonitor(monitorName)) return failure("add the port", portName, ENOENT, "no monitor " + monitorName);
-  if (!validPortName(portName)) return failure("add the port", portName, EINVAL, "no name for a port");
+  if (!isPortName(portName)) return failure("add the port", portName, EINVAL, "no name for a port");
   bool exists = false, added = false;
   bool saved = store_.change([&](RegistryTree& tree) {
     RegKey* key = tree.create(kLocalMachine, kPortsKey);

@@ -35,7 +35,8 @@ class RegistrySpooler : public Spooler {
   explicit RegistrySpooler(Registry& store, PortNameDialog askPortName = nullptr)
       : store_(store), askPortName_(std::move(askPortName)) {}
 
-  // Only this machine (the empty server name) has ports here.
+  // Only this machine (the empty server name) has ports here; a name that
+  // is no port's (isPortName) is not listed.
   Result<std::vector<PortEntry>> ports(const std::string& serverName) override;
   Result<std::vector<PrinterEntry>> printers() override;
   // Also EINVAL for a name that can't be a port's (empty, or with a control
@@ -51,6 +52,13 @@ class RegistrySpooler : public Spooler {
   Registry& store_;
   PortNameDialog askPortName_;
 };
+
+// Whether the text can name a port: not empty, at most 4095 bytes, no
+// control character (C0 or DEL). A port is added only under such a name,
+// and one that a store holds otherwise (a value written as hex(1): bytes can
+// hold anything) is passed over where the store is read: its name may reach
+// a log line or a command.
+bool isPortName(const std::string& name);
 
 // Whether the embedded spooler knows a monitor or driver of that name (any case).
 bool isKnownMonitor(const std::string& name);

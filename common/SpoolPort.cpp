@@ -48,40 +48,49 @@ Status SpoolPort::place(PendingJob& job) {
   return failure("name the job in", folder_.path(), EEXIST, "no free place in the line of waiting jobs");
 }
 
-Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::function<void()> stillWaiting,
-                            int pollMs, int noticeMs) {
+// The place in line is taken first: the job's turn is the moment it was
+// printed, not the moment its last byte arrived.
+std::optional<SpoolPort::Written> SpoolPort::write(std::istream& in, TicketWait wait) {
   problem_.clear();
   placedAs_.clear();
-  // The place in line is taken first: the job's turn is the moment it was
-  // printed, not the moment its last byte arrived.
-  auto ticket = folder_.takeTicket();
-  std::string lineProblem = ticket ? "" : "the job can't keep its place in line: " + ticket.failure().text();
+  Written w{folder_.takeTicket(wait), nullptr, {}, {}};
+  if (!w.ticket) w.lineProblem = "the job can't keep its place in line: " + w.ticket.failure().text();
   auto job = folder_.newJob();
   if (!job) {
     problem_ = job.failure().text();
-    return Delivery::WriteFailed;
+    return std::nullopt;
   }
+  w.job = std::move(*job);
   // Before the data, so that the job's sync puts the notes on the disk too.
-  std::string noteProblem;
   for (const auto& [name, value] : notes_)
-    if (Status tagged = (*job)->tag(name, value); !tagged)
-      noteProblem = "the job goes without its note " + name + ": " + tagged.failure().text();
-  if (Status copied = copyJob(in, **job); !copied) {
+    if (Status tagged = w.job->tag(name, value); !tagged)
+      w.noteProblem = "the job goes without its note " + name + ": " + tagged.failure().text();
+  if (Status copied = copyJob(in, *w.job); !copied) {
     problem_ = copied.failure().text();
+    return std::nullopt;
+  }
+  return w;
+}
+
+Delivery SpoolPort::named(Written& w) {
+  if (Status placed = place(*w.job); !placed) {
+    problem_ = placed.failure().text();
     return Delivery::WriteFailed;
   }
+  problem_ = w.lineProblem.empty() || w.noteProblem.empty() ? w.lineProblem + w.noteProblem
+                                                             : w.lineProblem + "; " + w.noteProblem;
+  return Delivery::Delivered;
+}
+
+Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::function<void()> stillWaiting,
+                            int pollMs, int noticeMs) {
+  auto written = write(in, TicketWait::Bounded);
+  if (!written) return Delivery::WriteFailed;
+  auto& ticket = written->ticket;
   const std::int64_t start = clock_.nowMs();
   bool noticed = false;
   for (;;) {
-    if (!ticket || (*ticket)->isFirst()) {
-      if (Status placed = place(**job); !placed) {
-        problem_ = placed.failure().text();
-        return Delivery::WriteFailed;
-      }
-      problem_ = lineProblem.empty() || noteProblem.empty() ? lineProblem + noteProblem
-                                                             : lineProblem + "; " + noteProblem;
-      return Delivery::Delivered;
-    }
+    if (!ticket || (*ticket)->isFirst()) return named(*written);
     std::int64_t waited = clock_.nowMs() - start;
     if (timeoutMs >= 0 && waited >= timeoutMs) return Delivery::TimedOut;
     if (!noticed && waited >= noticeMs && stillWaiting) {
@@ -93,6 +102,19 @@ Delivery SpoolPort::deliver(std::istream& in, std::int64_t timeoutMs, std::funct
     // when it has its name.
     (*ticket)->awaitTurn(step);
   }
+}
+
+Delivery SpoolPort::deliverWhole(std::istream& in, const std::function<Status()>& whole) {
+  auto written = write(in, TicketWait::None);
+  if (!written) return Delivery::WriteFailed;
+  if (whole)
+    if (Status judged = whole(); !judged) {
+      problem_ = judged.failure().text();
+      return Delivery::WriteFailed;
+    }
+  if (written->ticket && !(*written->ticket)->isFirst())
+    written->lineProblem = "jobs printed before this one were still being written: it went ahead of them";
+  return named(*written);
 }
 
 }  // namespace tolvane

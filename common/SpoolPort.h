@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,17 @@ class SpoolPort {
   Delivery deliver(std::istream& in, std::int64_t timeoutMs = -1, std::function<void()> stillWaiting = nullptr,
                    int pollMs = 200, int noticeMs = 10000);
 
+  // A job that is whole before it comes (CUPS holds a job complete before
+  // its backend runs) and that must never wait on its user's behalf, since
+  // others wait for it: it takes a place in line only where that costs no
+  // wait (TicketWait::None), so that the user's print commands after it
+  // wait for it; but it waits for no job before it. Where jobs printed
+  // earlier are still being written, it takes its place behind the last job
+  // that has its name, ahead of them, and problem() says so. Once written it
+  // is judged by whole(): a job refused there gets no name (WriteFailed,
+  // with whole's reason). Never TimedOut.
+  Delivery deliverWhole(std::istream& in, const std::function<Status()>& whole = nullptr);
+
   // A note (PendingJob::tag) that every job delivered from now on carries.
   // Where the file system keeps no notes the job goes without it, and
   // problem() says so.
@@ -46,7 +59,15 @@ class SpoolPort {
   const std::string& placedAs() const { return placedAs_; }
 
  private:
+  // A job taken into line and written whole, not named yet.
+  struct Written {
+    Result<std::unique_ptr<QueueTicket>> ticket;
+    std::unique_ptr<PendingJob> job;
+    std::string lineProblem, noteProblem;
+  };
+  std::optional<Written> write(std::istream& in, TicketWait wait);
   Status place(PendingJob& job);
+  Delivery named(Written& written);
 
   SpoolFolder& folder_;
   Clock& clock_;

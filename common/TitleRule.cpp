@@ -20,64 +20,57 @@ std::string cutPath(std::string t) { return afterLast(afterLast(t, ':'), '/'); }
 
 }  // namespace
 
-std::string decodePostScriptString(const std::string& s) {
-  if (s.empty() || s[0] != '(') return s;
+std::string postScriptStringText(const std::string& inside) {
   std::string out;
-  int depth = 1;
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (--depth == 0) return out;
-    } else if (c == '\\' && i + 1 < s.size()) {
-      char e = s[++i];
-      switch (e) {
-        case 'n': out.push_back('\n'); continue;
-        case 'r': out.push_back('\r'); continue;
-        case 't': out.push_back('\t'); continue;
-        case 'b': out.push_back('\b'); continue;
-        case 'f': out.push_back('\f'); continue;
-        case '\r':  // a backslash at a line end continues the string
-          if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-          continue;
-        case '\n': continue;
-        default: break;
-      }
-      if (e >= '0' && e <= '7') {
-        int v = e - '0';
-        for (int k = 0; k < 2 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7'; ++k)
-          v = v * 8 + (s[++i] - '0');
-        out.push_back(static_cast<char>(v & 0xFF));
-        continue;
-      }
-      out.push_back(e);  // \\, \(, \) and any other escaped character
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    char c = inside[i];
+    if (c != '\\' || i + 1 == inside.size()) {
+      out.push_back(c);  // a backslash at the very end stays
       continue;
     }
-    out.push_back(c);
+    char e = inside[++i];
+    switch (e) {
+      case 'n': out.push_back('\n'); continue;
+      case 'r': out.push_back('\r'); continue;
+      case 't': out.push_back('\t'); continue;
+      case 'b': out.push_back('\b'); continue;
+      case 'f': out.push_back('\f'); continue;
+      case '\r':  // a backslash at a line end continues the string
+        if (i + 1 < inside.size() && inside[i + 1] == '\n') ++i;
+        continue;
+      case '\n': continue;
+      default: break;
+    }
+    if (e >= '0' && e <= '7') {
+      int v = e - '0';
+      for (int k = 0; k < 2 && i + 1 < inside.size() && inside[i + 1] >= '0' && inside[i + 1] <= '7'; ++k)
+        v = v * 8 + (inside[++i] - '0');
+      out.push_back(static_cast<char>(v & 0xFF));
+      continue;
+    }
+    out.push_back(e);  // \\, \(, \) and any other escaped character
   }
-  return out;  // an unclosed string runs to the end of the line
+  return out;
+}
+
+std::string decodePostScriptString(const std::string& s) {
+  if (s.empty() || s[0] != '(') return s;
+  int depth = 1;
+  std::size_t end = 1;
+  for (; end < s.size(); ++end) {
+    if (s[end] == '\\') {
+      if (end + 1 < s.size()) ++end;
+    } else if (s[end] == '(') {
+      ++depth;
+    } else if (s[end] == ')' && --depth == 0) {
+      break;
+    }
+  }
+  // An unclosed string runs to the end of the line.
+  return postScriptStringText(s.substr(1, end - 1));
 }
 
 namespace {
-
-bool isUtf8(const std::string& s) {
-  static constexpr unsigned kLeast[] = {0, 0x80, 0x800, 0x10000};  // below these, a shorter form exists
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
-    if (more == 4 || i + more >= s.size()) return false;
-    unsigned cp = more == 0 ? c : c & (0x3F >> more);
-    for (std::size_t k = 1; k <= more; ++k) {
-      auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (d & 0x3F);
-    }
-    if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += more + 1;
-  }
-  return true;
-}
 
 void appendUtf8(std::string& out, unsigned cp) {
   if (cp < 0x80) {
@@ -111,7 +104,7 @@ void dropCutCharacter(std::string& t) {
 }  // namespace
 
 std::string utf8OrWindows1252(const std::string& bytes) {
-  if (isUtf8(bytes)) return bytes;
+  if (isValidUtf8(bytes)) return bytes;
   std::string out;
   for (char ch : bytes) {
     auto c = static_cast<unsigned char>(ch);

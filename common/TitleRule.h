@@ -42,6 +42,12 @@ std::string titleOfTitleLine(const std::string& line);
 // start with "(".
 std::string decodePostScriptString(const std::string& s);
 
+// The inside of a PostScript string as text: its backslash escapes and
+// octal bytes resolved, its parentheses as they stand. Both routes decode a
+// title's string with it (CUPS's filters write a title's own parentheses
+// unescaped, so the backend finds the string's end by its own rule).
+std::string postScriptStringText(const std::string& inside);
+
 // The bytes as valid UTF-8: themselves when they are, else read as
 // Windows-1252 (its five unassigned bytes as the control characters of the
 // same number, as Windows reads them).

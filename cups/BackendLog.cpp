@@ -1,5 +1,7 @@
 #include "BackendLog.h"
 
+#include "base/LogLine.h"
+
 namespace tolvane {
 
 namespace {
@@ -28,11 +30,23 @@ std::string shownLine(BackendStatus status, const std::vector<std::string>& unap
       return "INFO: " + went + "; " + listed(unapplied) + (unapplied.size() == 1 ? " is" : " are") +
              " not applied to a PDF job";
     case kBackendCancel: return "ERROR: Tolvane could not take the job; it was cancelled (CUPS's log tells why)";
-    case kBackendRetry: return "ERROR: Tolvane could not take the job yet; it is held and tried again later";
+    case kBackendCutShort:
+      return "ERROR: The document of the job came cut short (a CUPS filter may have failed); Tolvane did not "
+             "deliver it";
     case kBackendStop: return "ERROR: The Tolvane backend is installed wrongly (CUPS's log tells why)";
   }
   return shownLine(kBackendCancel);
 }
+
+std::string cupsLine(const std::string& line) {
+  for (const char* word : {"DEBUG: ", "INFO: ", "ERROR: "}) {
+    const std::string prefix = word;
+    if (line.rfind(prefix, 0) == 0) return prefix + escapedLine(std::string_view(line).substr(prefix.size()));
+  }
+  return "DEBUG: " + escapedLine(line);
+}
+
+void CupsLog::say(const std::string& line) { out_.say(cupsLine(line)); }
 
 void LogOnly::say(const std::string& line) {
   const std::string debug = "DEBUG: ";

@@ -7,11 +7,13 @@ namespace tolvane {
 BackendStatus statusOf(Delivery delivery) {
   switch (delivery) {
     case Delivery::Delivered: return kBackendOk;
-    case Delivery::TimedOut: return kBackendRetry;
+    case Delivery::TimedOut: return kBackendCancel;
     case Delivery::WriteFailed: return kBackendCancel;
   }
   return kBackendCancel;
 }
+
+int cupsExitStatus(BackendStatus status) { return status == kBackendCutShort ? kBackendCancel : status; }
 
 bool mayPrint(unsigned uid) { return isPersonAccount(uid); }
 

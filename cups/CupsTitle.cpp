@@ -1,7 +1,5 @@
 #include "CupsTitle.h"
 
-#include <QString>
-
 #include "base/Utf8.h"
 #include "common/SpoolProtocol.h"
 
@@ -11,45 +9,23 @@ namespace {
 
 const std::string kTitleTag = "%%Title:";
 
-char escaped(char c) {
-  switch (c) {
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    default: return c;
-  }
-}
-
-// The inside of a PostScript string with its escapes resolved. Parentheses
-// inside, balanced or not, are the title's own.
-std::string unescape(const std::string& inner) {
-  std::string out;
-  for (std::size_t i = 0; i < inner.size(); ++i) {
-    if (inner[i] != '\\' || i + 1 == inner.size()) {
-      out += inner[i];
-      continue;
-    }
-    char c = inner[++i];
-    if (c >= '0' && c <= '7') {
-      int value = 0;
-      for (int n = 0; n < 3 && i < inner.size() && inner[i] >= '0' && inner[i] <= '7'; ++n, ++i)
-        value = value * 8 + (inner[i] - '0');
-      --i;
-      out += static_cast<char>(value & 0xFF);
-    } else if (c != '\n') {
-      out += escaped(c);
-    }
-  }
-  return out;
-}
-
+// The title's bytes as text, decoded as the print command's route decodes a
+// title line (common/TitleRule.h): UTF-8 where they are, else Windows-1252.
+// Control characters (C0, DEL, C1) become blanks.
 std::string cleaned(const std::string& bytes) {
-  std::string text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdString();
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  return trimmed(text);
+  const std::string text = utf8OrWindows1252(bytes);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) {
+      out += ' ';
+      i += c1 ? 1 : 0;
+    } else {
+      out += text[i];
+    }
+  }
+  return trimmed(out);
 }
 
 }  // namespace
@@ -62,7 +38,7 @@ std::string decodeTitle(const std::string& value) {
   if (inner.back() == ')' && !(inner.size() >= 2 && inner[inner.size() - 2] == '\\' &&
                                (inner.size() < 3 || inner[inner.size() - 3] != '\\')))
     inner.pop_back();
-  return cleaned(unescape(inner));
+  return cleaned(postScriptStringText(inner));
 }
 
 namespace {

@@ -11,8 +11,10 @@ namespace tolvane {
 // The title from a %%Title: value. A PostScript string "(…)" loses its
 // outer parentheses and its escapes (octal bytes, \n \t \\ \( \) …); a
 // value that is no such string (a document's own title) stays as it is.
-// The result is valid UTF-8 (bytes that are not become U+FFFD) without
-// control characters (they become blanks), trimmed.
+// The bytes are read as the print command's route reads a title line
+// (utf8OrWindows1252 in common/TitleRule.h): UTF-8 where they are, else
+// Windows-1252, in which Windows programs write their titles. The result is
+// valid UTF-8 without control characters (they become blanks), trimmed.
 std::string decodeTitle(const std::string& value);
 
 // The title the job gets: the decoded title, or instead of a placeholder the
@@ -22,7 +24,8 @@ std::string decodeTitle(const std::string& value);
 std::string chooseTitle(const std::string& value, const std::map<std::string, std::string>& options);
 
 // The title CUPS gave the job (the backend's title argument, the job's name
-// as it was submitted) as valid UTF-8 without control characters, trimmed;
+// as it was submitted) read as decodeTitle reads the bytes, without control
+// characters, trimmed;
 // instead of a placeholder the document's name as it was submitted, where
 // CUPS knows one. Parentheses and backslashes are the title's own.
 std::string chooseJobTitle(const std::string& title, const std::map<std::string, std::string>& options);

@@ -1,9 +1,11 @@
 #include "DirectDelivery.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "CupsOptions.h"
 #include "CupsTitle.h"
+#include "JobEnd.h"
 #include "TitleFilter.h"
 #include "base/Paths.h"
 #include "common/FreeName.h"
@@ -23,10 +25,12 @@ BackendStatus cancelled(Diagnostics& log, const std::string& why) {
 }
 
 // The job's bytes, as the backend hands them on: the title line made
-// readable, a PDF as it came. Every write is checked, and the flush.
-Status writeJob(const DirectJob& job, PendingJob& pending) {
+// readable, a PDF as it came. Every write is checked, and the flush. The
+// verdict on the job's end once it is written.
+Status writeJob(const DirectJob& job, PendingJob& pending, JobEnd& end) {
   TitleFilter filter(*job.data->rdbuf(), parseCupsOptions(job.options));
-  std::istream in(&filter);
+  JobEndWatch watch(filter);
+  std::istream in(&watch);
   std::string chunk(64 * 1024, '\0');
   while (in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -36,6 +40,7 @@ Status writeJob(const DirectJob& job, PendingJob& pending) {
       return written;
   }
   if (in.bad()) return failure("read", "the job's data", EIO);
+  end = watch.verdict();
   return pending.complete();
 }
 
@@ -59,8 +64,14 @@ BackendStatus deliverDirect(const DirectJob& job, SpoolFolder& folder, const Fil
                             const RunConverter& convert, Diagnostics& log) {
   auto pending = folder.newJob();
   if (!pending) return cancelled(log, "the job can't be written: " + pending.failure().text());
-  if (Status written = writeJob(job, **pending); !written)
+  JobEnd end = JobEnd::NotJudged;
+  if (Status written = writeJob(job, **pending, end); !written)
     return cancelled(log, "the job can't be written: " + written.failure().text());
+  // Nothing of a document cut short is kept: CUPS keeps the whole of it.
+  if (end == JobEnd::CutShort) {
+    log.say("DEBUG: the job is not converted: " + kCutShortDetail);
+    return kBackendCutShort;
+  }
   if (std::string title = titleNote(chooseJobTitle(job.title, parseCupsOptions(job.options))); !title.empty())
     if (Status noted = (*pending)->tag(kJobTitleTag, title); !noted)
       log.say("DEBUG: the job's title note is missing: " + noted.failure().text());
@@ -94,7 +105,10 @@ std::string desktopOfHome(const std::string& home) {
     if (end == std::string::npos) return fallback;
     value.resize(end);
     if (value.rfind("$HOME/", 0) == 0) value = joinPath(home, value.substr(6));
-    if (value.empty() || value.front() != '/' || value.find('\\') != std::string::npos) return fallback;
+    // A control character (a CR, a tab) names no folder anyone meant.
+    auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    const bool control = std::any_of(value.begin(), value.end(), isControl);
+    if (value.empty() || value.front() != '/' || value.find('\\') != std::string::npos || control) return fallback;
     return value;
   }
   return fallback;

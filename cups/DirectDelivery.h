@@ -32,12 +32,14 @@ using RunConverter = std::function<Result<int>(const std::vector<std::string>& a
 
 // Delivers the job into the folder. Cancelled (with the reason in the log)
 // when it can't be written, or no converter made its PDF; the job's data is
-// then kept under its name, as the assistant keeps it.
+// then kept under its name, as the assistant keeps it. A job whose document
+// came cut short (JobEnd.h) is neither converted nor kept: kBackendCutShort.
 BackendStatus deliverDirect(const DirectJob& job, SpoolFolder& folder, const Files& files, const PdfDocuments& pdf,
                             const RunConverter& convert, Diagnostics& log);
 
 // The desktop folder of a home as its user dirs name it (XDG_DESKTOP_DIR in
-// ~/.config/user-dirs.dirs: "$HOME/…" or an absolute path), else ~/Desktop.
+// ~/.config/user-dirs.dirs: "$HOME/…" or an absolute path, without a
+// backslash or a control character), else ~/Desktop.
 std::string desktopOfHome(const std::string& home);
 
 }  // namespace tolvane

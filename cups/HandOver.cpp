@@ -2,6 +2,7 @@
 
 #include "CupsOptions.h"
 #include "CupsTitle.h"
+#include "JobEnd.h"
 #include "TitleFilter.h"
 #include "common/PrinterPort.h"
 #include "common/RegistrySpooler.h"
@@ -21,7 +22,10 @@ BackendStatus refuse(Diagnostics& log, const std::string& message, const std::st
 
 std::string findUserPort(Registry& store, const std::string& queue, std::string& problem) {
   RegistrySpooler spooler(store);
-  if (auto printer = findPrinter(spooler, queue)) return printer->port;
+  auto printer = findPrinter(spooler, queue);
+  if (printer && isPortName(printer->port)) return printer->port;
+  const std::string passedOver =
+      printer ? "the printer \"" + queue + "\" names no port (none, or one with a control character); " : "";
   auto ports = spooler.ports("");
   if (!ports) {
     problem = ports.failure().text();
@@ -29,12 +33,12 @@ std::string findUserPort(Registry& store, const std::string& queue, std::string&
   }
   for (const PortEntry& port : *ports)
     if (endsWithPortMark(port.PortName)) return port.PortName;
-  problem = "no printer \"" + queue + "\" and no Tolvane port in the registry store";
+  problem = passedOver + (printer ? "" : "no printer \"" + queue + "\" and ") + "no Tolvane port in the registry store";
   return {};
 }
 
 BackendStatus handOver(Registry& store, const HandOverJob& job, SpoolFolders& folders, Clock& clock,
-                       Diagnostics& log, HandOverLimits limits) {
+                       Diagnostics& log) {
   const std::string notSetUp = "Tolvane is not set up for this user; the job was cancelled";
   std::string problem;
   std::string port = findUserPort(store, job.queue, problem);
@@ -50,27 +54,27 @@ BackendStatus handOver(Registry& store, const HandOverJob& job, SpoolFolders& fo
 
   auto options = parseCupsOptions(job.options);
   TitleFilter filter(*job.data->rdbuf(), options);
-  std::istream in(&filter);
+  JobEndWatch watch(filter);
+  std::istream in(&watch);
   SpoolPort spoolPort(**folder, clock, target->fileName);
   // Every job carries the title CUPS gave it: a PDF job has no title line.
   if (std::string title = titleNote(chooseJobTitle(job.title, options)); !title.empty())
     spoolPort.addNote(kJobTitleTag, title);
-  Delivery delivery = spoolPort.deliver(in, limits.busyWaitMs, nullptr, limits.pollMs);
-  switch (delivery) {
-    case Delivery::Delivered:
-      if (!spoolPort.problem().empty()) log.say("DEBUG: " + spoolPort.problem());
-      log.say("DEBUG: " + target->folder + ": the job waits as " + spoolPort.placedAs());
-      log.say("INFO: The job went to the user's Tolvane printer");
-      break;
-    case Delivery::WriteFailed:
-      refuse(log, "The job could not be written for Tolvane; it was cancelled", spoolPort.problem());
-      break;
-    case Delivery::TimedOut:
-      log.say("DEBUG: " + target->folder + ": a job before this one was still being written");
-      log.say("ERROR: Tolvane can't take the job yet; it is held");
-      break;
+  auto whole = [&watch]() -> Status {
+    if (watch.verdict() == JobEnd::CutShort) return failure("deliver", "the job", 0, kCutShortDetail);
+    return Status::done();
+  };
+  if (spoolPort.deliverWhole(in, whole) == Delivery::Delivered) {
+    if (!spoolPort.problem().empty()) log.say("DEBUG: " + spoolPort.problem());
+    log.say("DEBUG: " + target->folder + ": the job waits as " + spoolPort.placedAs());
+    log.say("INFO: The job went to the user's Tolvane printer");
+    return kBackendOk;
   }
-  return statusOf(delivery);
+  if (watch.verdict() == JobEnd::CutShort) {
+    refuse(log, "The job's document came cut short; it was not delivered", spoolPort.problem());
+    return kBackendCutShort;
+  }
+  return refuse(log, "The job could not be written for Tolvane; it was cancelled", spoolPort.problem());
 }
 
 }  // namespace tolvane

@@ -30,19 +30,19 @@ struct HandOverJob {
   std::string portBeforeSetUp = {};
 };
 
-struct HandOverLimits {
-  int busyWaitMs = 5000;  // how long a job printed before may still be written before this one is held
-  int pollMs = 1000;      // the longest sleep between two looks: the line's changes end it sooner
-};
-
 // The user's port: the port of their printer named as the queue (any
 // case), else the first of their ports whose name ends, in any case, with
-// kPortMark (common/SpoolProtocol.h). Empty when there is none.
+// kPortMark (common/SpoolProtocol.h). A name that is no port's (isPortName:
+// a control character in it) is passed over. Empty when there is none.
 std::string findUserPort(Registry& store, const std::string& queue, std::string& problem);
 
 // Hands the job to the user's port. folders opens the port's folder: without
-// following a link in its place, and only when it belongs to the user.
+// following a link in its place, and only when it belongs to the user. The
+// job never waits in the user's line (SpoolPort::deliverWhole): CUPS runs
+// one job of the queue at a time, so a wait on one user's behalf would be
+// everybody's. A job whose document came cut short (JobEnd.h) is not
+// delivered: kBackendCutShort.
 BackendStatus handOver(Registry& store, const HandOverJob& job, SpoolFolders& folders, Clock& clock,
-                       Diagnostics& log, HandOverLimits limits = {});
+                       Diagnostics& log);
 
 }  // namespace tolvane

@@ -70,10 +70,19 @@ std::string jobOwner(const std::string& cupsUser, const std::map<std::string, st
 }
 
 std::string siteOutputFolder(const OfficeSite& site, const std::string& user, const std::string& home) {
-  std::string folder = site.outputFolder;
-  if (folder.empty()) return {};
-  if (folder == "~" || folder.rfind("~/", 0) == 0) folder = home + folder.substr(1);
-  for (std::size_t at; (at = folder.find("%u")) != std::string::npos;) folder.replace(at, 2, user);
+  if (site.outputFolder.empty()) return {};
+  // "%u" in the site's text alone, in one pass: a name or a home that holds
+  // "%u" is taken as it is.
+  std::string folder;
+  for (std::size_t at = 0; at < site.outputFolder.size();) {
+    if (site.outputFolder.compare(at, 2, "%u") == 0) {
+      folder += user;
+      at += 2;
+    } else {
+      folder += site.outputFolder[at++];
+    }
+  }
+  if (site.outputFolder == "~" || site.outputFolder.rfind("~/", 0) == 0) folder = home + folder.substr(1);
   if (folder.empty() || folder.front() != '/') return {};
   std::string padded = "/" + folder + "/";
   if (padded.find("/../") != std::string::npos || padded.find("/./") != std::string::npos) return {};

@@ -19,9 +19,10 @@
 // kOfficeLimitMs. A trusted local submitter (Samba) may name the job's owner.
 //
 // Exit status: 0 delivered, 5 the job is cancelled (unknown user, root or
-// a system account, not set up for the user, the job can't be written, a
-// limit passed), 6 the job is held for later (the user's spool stays busy),
-// 4 the backend is installed wrongly.
+// a system account, not set up for the user, the job can't be written, its
+// document came cut short, a limit passed), 4 the backend is installed
+// wrongly. A job is never held on its user's behalf: CUPS runs one job of
+// the queue at a time, so the backend's every wait would be everybody's.
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -51,6 +52,9 @@ namespace {
 // The user's store and their port's folder: read and opened in seconds
 // when the home is sound.
 constexpr int kHomeLimitMs = 5000;
+// The largest registry store the backend reads for a user: Setup's store
+// holds a few KB; reading one of 1 MB took 0.1 to 0.2 s, each job.
+constexpr std::size_t kMostStoreBytes = std::size_t(64) << 10;
 // The whole hand-over, the job's data included.
 constexpr int kHardLimitMs = 60000;
 // The whole run where the job may be converted here (ConvertHere.h): its
@@ -66,7 +70,10 @@ int asUser(const UserAccount& account, const BackendJob& job, std::istream& data
     return convertHere(account, job, data, site, log, homeDone);
   LinuxClock clock;
   const std::string storePath = registryStoreOfHome(account.home);
-  LinuxRegistry store(storePath, log, clock);
+  // Read as it stands, never waited for: the user's lock on it is nobody
+  // else's wait. A store of a few KB holds the ports; one past the bound is
+  // not read, so that no store costs the queue long.
+  LinuxRegistry store(storePath, log, clock, {.waitForLock = false, .maxBytes = kMostStoreBytes});
   LinuxFiles files;
   LinuxSpoolFolders folders(files, clock, {.owner = account.uid, .opened = homeDone});
   const char* printer = std::getenv("PRINTER");
@@ -105,7 +112,7 @@ BackendStatus outcomeStatus(const ChildOutcome& outcome, int limitMs, Diagnostic
   switch (*outcome.exitStatus) {
     case kBackendOk: return kBackendOk;
     case kBackendStop: return kBackendStop;
-    case kBackendRetry: return kBackendRetry;
+    case kBackendCutShort: return kBackendCutShort;
     default: return kBackendCancel;
   }
 }
@@ -114,7 +121,7 @@ BackendStatus outcomeStatus(const ChildOutcome& outcome, int limitMs, Diagnostic
 int finish(BackendStatus status, Diagnostics& log, const std::vector<std::string>& unapplied = {},
            bool office = false) {
   log.say(shownLine(status, unapplied, office));
-  return status;
+  return cupsExitStatus(status);
 }
 
 // The page options that CUPS applied to none of the job's data.
@@ -131,7 +138,9 @@ int main(int argc, char** argv) {
     std::cout << kDeviceLine << std::endl;
     return kBackendOk;
   }
-  LinuxDiagnostics log;
+  // Every line to CUPS goes through this one, the child's too.
+  LinuxDiagnostics standardError;
+  CupsLog log(standardError);
   if (!args) {
     std::cerr << "Usage: tolvane job-id user title copies options [file]" << std::endl;
     return kBackendStop;

@@ -41,11 +41,18 @@ class QueueTicket {
   virtual void awaitTurn(int maxMs) = 0;
 };
 
+// How long taking a ticket may wait for the line's counter, which each
+// port holds only for a moment: a short bounded while (the print command,
+// which waits for its turn anyway), or not at all (a job that must never
+// wait on its user's behalf: the CUPS backend's, for which others wait).
+enum class TicketWait { Bounded, None };
+
 class SpoolFolder {
  public:
   virtual ~SpoolFolder() = default;
   virtual const std::string& path() const = 0;
-  virtual Result<std::unique_ptr<QueueTicket>> takeTicket() = 0;
+  Result<std::unique_ptr<QueueTicket>> takeTicket() { return takeTicket(TicketWait::Bounded); }
+  virtual Result<std::unique_ptr<QueueTicket>> takeTicket(TicketWait wait) = 0;
   virtual Result<std::unique_ptr<PendingJob>> newJob() = 0;
   // The names in the folder now.
   virtual Result<std::vector<std::string>> names() const = 0;

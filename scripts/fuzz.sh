@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
 shift || true
-all=(title settings command-line reg-import registry-store spool-check text-map)
+all=(title settings command-line reg-import registry-store spool-check text-map cups-options title-filter office-site
+     user-dirs)
 targets=("${all[@]}")
 [ $# -eq 0 ] || targets=("$@")
 case "$seconds" in '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]" >&2; exit 2 ;; esac

@@ -2,6 +2,9 @@
 // bench/, so that they measure what the tests check: the test home and its
 // environment, the printer, the documents, the private cupsd with its queue,
 // and the throw-away user.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -28,7 +31,10 @@ const char* const kUsage =
     "       tolvane-testbed user-setup NAME DIST           Setup for the user, until their assistant runs\n"
     "       tolvane-testbed user-command NAME   the words that run a program as the user, in their\n"
     "                               environment alone\n"
-    "       tolvane-testbed user-remove NAME [DIST]        stops what the user runs, removes them\n";
+    "       tolvane-testbed user-remove NAME [DIST]        stops what the user runs, removes them\n"
+    "       tolvane-testbed hold-line FOLDER   holds the first place in the spool folder's line of jobs\n"
+    "                               (as a print command that never ends would), says \"held\", and\n"
+    "                               keeps it until it is ended\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -43,6 +49,23 @@ int printCommand(const std::map<std::string, std::string>& env, const std::vecto
   for (const auto& e : environmentEntries(env)) std::cout << e << "\n";
   for (const auto& word : prefix) std::cout << word << "\n";
   return 0;
+}
+
+// Holds the byte of the line's first place in FOLDER's queue file
+// (LinuxSpoolFolder.h) until the process is ended.
+int holdLine(const std::string& folder) {
+  int fd = ::open((folder + "/.tolvane-queue").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  struct flock place {};
+  place.l_type = F_WRLCK;
+  place.l_whence = SEEK_SET;
+  place.l_start = 1;
+  place.l_len = 1;
+  if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &place) != 0) {
+    std::cerr << folder << ": the line can't be held\n";
+    return 1;
+  }
+  std::cout << "held" << std::endl;
+  for (;;) ::pause();
 }
 
 int said(const std::string& problem) {
@@ -88,6 +111,7 @@ int main(int argc, char** argv) {
     user.keep();
     return user.made() ? printCommand(user.environment(), user.asUser({})) : said("no user " + rest[0]);
   }
+  if (what == "hold-line" && rest.size() == 1) return holdLine(rest[0]);
   if (what == "user-remove" && (rest.size() == 1 || rest.size() == 2)) {
     ThrowAwayUser user(ThrowAwayUser::Existing{rest[0], rest.size() == 2 ? rest[1] : ""});
     return 0;  // removed with the object

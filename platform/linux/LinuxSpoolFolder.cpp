@@ -19,6 +19,9 @@ namespace tolvane {
 namespace {
 
 constexpr int kCounterWaitMs = 2000, kCounterStepMs = 10;
+// How many held places past the counter a ticket passes over: a port that
+// must not wait gives up after a few.
+constexpr int kSkips = 100000, kQuickSkips = 64;
 constexpr off_t kCounterByte = 0, kFirstTicketByte = 1;
 constexpr std::uint64_t kMaxTicket = std::uint64_t(1) << 48;  // a counter beyond it is garbage
 
@@ -150,25 +153,31 @@ bool LinuxSpoolFolder::ownedBy(unsigned uid) const {
   return ::fstat(dirFd_, &st) == 0 && st.st_uid == uid;
 }
 
-Result<std::unique_ptr<QueueTicket>> LinuxSpoolFolder::takeTicket() {
+Result<std::unique_ptr<QueueTicket>> LinuxSpoolFolder::takeTicket(TicketWait wait) {
   const std::string queue = joinPath(path_, kQueueFileName);
-  int fd = ::openat(dirFd_, kQueueFileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ::openat(dirFd_, kQueueFileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return failure("open", queue);
   auto fail = [&](std::string operation, int error, std::string detail = {}) -> Failure {
     ::close(fd);
     return failure(std::move(operation), queue, error, std::move(detail));
   };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("stat", errno);
+  if (!S_ISREG(st.st_mode)) return fail("open", EINVAL, "no regular file");
   // The counter is held for a moment only; a holder that is stopped gives
   // a bounded wait and a failure, not a hang.
+  const int counterWaitMs = wait == TicketWait::None ? 0 : kCounterWaitMs;
   for (int waited = 0; !lockByte(fd, kCounterByte, F_WRLCK); waited += kCounterStepMs) {
     if (!busy(errno)) return fail("lock", errno);
-    if (waited >= kCounterWaitMs) return fail("lock", EAGAIN, "held by another print command");
+    if (waited >= counterWaitMs) return fail("lock", EAGAIN, "held by another print command");
     clock_.sleep(kCounterStepMs);
   }
   std::uint64_t number = readCounter(fd);
   // A number whose byte is still held (the counter was reset) is passed over.
+  const int mostSkips = wait == TicketWait::None ? kQuickSkips : kSkips;
   for (int skipped = 0; !lockByte(fd, kFirstTicketByte + static_cast<off_t>(number), F_WRLCK); ++skipped) {
-    if (!busy(errno) || skipped > 100000) return fail("lock", errno);
+    if (!busy(errno)) return fail("lock", errno);
+    if (skipped >= mostSkips) return fail("lock", EAGAIN, "the next places in line are held");
     ++number;
   }
   if (!writeCounter(fd, number + 1)) return fail("write", errno);

@@ -23,7 +23,10 @@ class LinuxSpoolFolder : public SpoolFolder {
                                                         bool unnamedFiles = true);
   ~LinuxSpoolFolder() override;
   const std::string& path() const override { return path_; }
-  Result<std::unique_ptr<QueueTicket>> takeTicket() override;
+  using SpoolFolder::takeTicket;
+  // A queue file that is no regular file fails; so, with TicketWait::None,
+  // does a counter that is held now, or one whose next numbers others hold.
+  Result<std::unique_ptr<QueueTicket>> takeTicket(TicketWait wait) override;
   Result<std::unique_ptr<PendingJob>> newJob() override;
   Result<std::vector<std::string>> names() const override;
   // Whether the folder that was opened belongs to that user.

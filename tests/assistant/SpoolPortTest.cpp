@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -235,5 +236,122 @@ TEST(SpoolPort, AHiddenJobFileGoesWithItsProcess) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(t.entries(), 0) << "signal " << how;
+  }
+}
+
+namespace {
+
+// A lock on the bytes [start, start + length) of the folder's queue file
+// (length 0: to its end and beyond), held as another process of the
+// user's may hold it.
+struct HeldQueueBytes {
+  HeldQueueBytes(const TempDir& t, off_t start, off_t length) {
+    fd = ::open((t / LinuxSpoolFolder::kQueueFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+  }
+  ~HeldQueueBytes() { ::close(fd); }
+  int fd = -1;
+  bool held = false;
+};
+
+}  // namespace
+
+// A ticket taken without waiting: the counter held now, or every place
+// past it, fails at once; with the bounded wait a held counter is waited for.
+TEST(SpoolPort, ATicketThatMayNotWaitFailsAtOnce) {
+  struct Case {
+    const char* what;
+    off_t start, length;
+  } cases[] = {{"the counter", 0, 1}, {"every place past the counter", 1, 0}, {"the counter and every place", 0, 0}};
+  for (const Case& c : cases) {
+    TempDir t;
+    VirtualClock clock;
+    auto folder = openFolder(t.path(), clock);
+    HeldQueueBytes held(t, c.start, c.length);
+    ASSERT_TRUE(held.held) << c.what;
+    auto ticket = folder->takeTicket(TicketWait::None);
+    EXPECT_FALSE(ticket) << c.what;
+    EXPECT_EQ(clock.totalSlept(), 0) << c.what;
+    if (c.length == 1) {
+      EXPECT_FALSE(folder->takeTicket(TicketWait::Bounded)) << c.what;
+      EXPECT_GE(clock.totalSlept(), 2000) << c.what << ": the print command waits a while";
+    }
+  }
+  TempDir t;
+  VirtualClock clock;
+  auto folder = openFolder(t.path(), clock);
+  fs::create_directory(t / LinuxSpoolFolder::kQueueFileName);
+  EXPECT_FALSE(folder->takeTicket(TicketWait::None)) << "a queue file that is a folder";
+}
+
+// A job that comes whole (from CUPS) waits for no job printed before it:
+// with the line held it takes its place behind the last job named, at once.
+// A print command after it waits for it, so that its order stays.
+TEST(SpoolPort, AWholeJobWaitsForNobodyAndLaterJobsWaitForIt) {
+  TempDir t;
+  ActingClock clock;
+  auto folder = openFolder(t.path(), clock);
+  auto earlier = folder->takeTicket();
+  ASSERT_TRUE(earlier);
+  t.write("tolvane.ps", "named before");
+  SpoolPort port(*folder, clock, "tolvane.ps");
+  std::istringstream whole("from CUPS");
+  EXPECT_EQ(port.deliverWhole(whole), Delivery::Delivered) << port.problem();
+  EXPECT_EQ(clock.nowMs(), 0);
+  EXPECT_EQ(port.placedAs(), "tolvane.ps.1");
+  EXPECT_NE(port.problem().find("went ahead"), std::string::npos) << port.problem();
+  earlier->reset();
+
+  // The whole job's place in line holds a print command behind it until it is named.
+  bool printCommandFirst = true;
+  std::unique_ptr<QueueTicket> inLine;
+  class Holding : public std::streambuf {
+   public:
+    explicit Holding(std::function<void()> onRead) : onRead_(std::move(onRead)) {}
+    int_type underflow() override {
+      if (done_) return traits_type::eof();
+      done_ = true;
+      onRead_();
+      setg(byte_, byte_, byte_ + 1);
+      return traits_type::to_int_type(byte_[0]);
+    }
+
+   private:
+    std::function<void()> onRead_;
+    bool done_ = false;
+    char byte_[1] = {'x'};
+  };
+  Holding holding([&] {
+    // While the whole job is read, a print command takes its place behind it.
+    auto ticket = folder->takeTicket();
+    ASSERT_TRUE(ticket);
+    inLine = std::move(*ticket);
+    printCommandFirst = inLine->isFirst();
+  });
+  std::istream slow(&holding);
+  EXPECT_EQ(port.deliverWhole(slow), Delivery::Delivered);
+  EXPECT_FALSE(printCommandFirst) << "the print command's job came after the whole one";
+  EXPECT_EQ(port.placedAs(), "tolvane.ps.2");
+  EXPECT_TRUE(inLine->isFirst()) << "once the whole job is named, the print command's turn has come";
+}
+
+// A whole job that its judge refuses gets no name and leaves nothing.
+TEST(SpoolPort, AWholeJobThatIsRefusedLeavesNothing) {
+  for (const auto& form : kForms) {
+    TempDir t;
+    VirtualClock clock;
+    auto folder = openFolder(t.path(), clock, form.unnamed);
+    SpoolPort port(*folder, clock, "tolvane.ps");
+    std::istringstream job("%!PS-Adobe-3.0\n");
+    EXPECT_EQ(port.deliverWhole(job, [] { return Status(failure("judge", "the job", 0, "cut short")); }),
+              Delivery::WriteFailed)
+        << form.name;
+    EXPECT_EQ(port.problem(), "judge the job: cut short") << form.name;
+    EXPECT_EQ(jobFiles(t), std::vector<std::string>{}) << form.name;
   }
 }

@@ -179,6 +179,30 @@ TEST(LinuxRegistry, ALockHeldElsewhereIsWaitedForWithABoundAndToldOnce) {
   EXPECT_EQ(linesSaying(said, locked), 2);
 }
 
+// A program that reads a store for another user, where its waits would be
+// others' (the CUPS backend), waits for no lock: a read goes on with the
+// store as it stands, a change fails at once. Nor does it read a store
+// past its own bound.
+TEST(LinuxRegistry, AReaderThatMayNotWaitReadsTheStoreAsItStands) {
+  TempDir t;
+  CapturedDiagnostics said;
+  ActingClock clock;
+  LinuxRegistry writer(t / "registry.reg", said, clock);
+  ASSERT_EQ(Registery1(writer).RegWrite("HKCU", "K", "v", "1"), "True");
+  LinuxRegistry reader(t / "registry.reg", said, clock, {.waitForLock = false, .maxBytes = 4096});
+  Registery1 reg(reader);
+  ForeignLock lock(t / "registry.reg");
+  EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "1");
+  EXPECT_EQ(reg.RegWrite("HKCU", "K", "w", "2"), "False");
+  EXPECT_EQ(clock.nowMs(), 0) << "no wait at all";
+  EXPECT_TRUE(said.saidSomething("is locked by another process")) << ::testing::PrintToString(said.said());
+  lock.release();
+  t.write("registry.reg", "REGEDIT4\r\n" + std::string(4096, ';'));
+  EXPECT_EQ(reg.RegRead("HKCU", "K", "v"), "nicht gefunden");
+  EXPECT_TRUE(said.saidSomething("registry.reg: registry store is larger than 4 KB; it is not read"))
+      << ::testing::PrintToString(said.said());
+}
+
 TEST(LinuxRegistry, ADamagedStoreIsToldOnceUntilItWasReadAgain) {
   TempDir t;
   CapturedDiagnostics said;

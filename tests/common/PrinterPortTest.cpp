@@ -24,6 +24,13 @@ TEST(PrinterPort, APortIsAnAbsoluteFileInAFolder) {
            {"/srv/spool/.", std::nullopt, std::nullopt},
            {"/srv/spool/..", std::nullopt, std::nullopt},
            {"", std::nullopt, std::nullopt},
+           // A control character names no file anyone meant (a store can
+           // hold one in a value written as hex(1): bytes).
+           {"/nonexistent\nPPD: DefaultPageSize=Letter\n/x/tolvane.ps", std::nullopt, std::nullopt},
+           {"/srv/spool/tolvane.ps\r", std::nullopt, std::nullopt},
+           {"/srv/sp\tool/tolvane.ps", std::nullopt, std::nullopt},
+           {"/srv/spool/tol\x7fvane.ps", std::nullopt, std::nullopt},
+           {std::string("/srv/spool/tolvane.ps\0", 22), std::nullopt, std::nullopt},
        }) {
     auto f = portFile(c.port);
     ASSERT_EQ(f.has_value(), c.folder.has_value()) << c.port;

@@ -86,7 +86,15 @@ TEST(CupsTitle, DecodesWhatArrives) {
       {" (open \\(", "open ("},
       {" (line\\nbreak\\ttab)", "line break tab"},
       {" (\\101\\102C)", "ABC"},
-      {" (bad \\377 byte)", "bad \xEF\xBF\xBD byte"},
+      // Bytes that are no UTF-8 are Windows-1252, as the print command's
+      // route reads them: written bare or as octal escapes.
+      {" (bad \\377 byte)", "bad \u00ff byte"},
+      {" Gr\xfc\xdf" "e aus K\xf6ln", "Gr\u00fc\u00dfe aus K\u00f6ln"},
+      {" (Gr\\374\\337e aus K\\366ln)", "Gr\u00fc\u00dfe aus K\u00f6ln"},
+      {" (\x80 50 \x84" "Angebot\x93)", "\u20ac 50 \u201eAngebot\u201c"},
+      {" (a\x81" "b)", "a b"},
+      {" (a\u0085b)", "a b"},
+      {" (Gr\u00fc\xdf)", "Gr\u00c3\u00bc\u00df"},
       {" ()", ""},
       {"", ""},
       {" (  spaced  )", "spaced"},
@@ -127,7 +135,8 @@ TEST(CupsTitle, TheJobTitleIsTakenAsItIs) {
       {"(Entwurf) Q3", named, "(Entwurf) Q3"},
       {"Budget (draft \\ 50%", {}, "Budget (draft \\ 50%"},
       {" Gr\u00fc\u00dfe\tQ3\n", {}, "Gr\u00fc\u00dfe Q3"},
-      {"bad \xff byte", {}, "bad \ufffd byte"},
+      {"bad \xff byte", {}, "bad \u00ff byte"},
+      {"Gr\xfc\xdf" "e aus K\xf6ln.ps", {}, "Gr\u00fc\u00dfe aus K\u00f6ln.ps"},
       {"(stdin)", named, "Bericht 2024.odt"},
       {"Untitled", named, "Bericht 2024.odt"},
       {"", named, "Bericht 2024.odt"},
@@ -207,7 +216,9 @@ TEST(TitleFilter, UsesTheSuppliedNameForAPipe) {
 TEST(BackendStatus, OutcomesAndAccounts) {
   EXPECT_EQ(statusOf(Delivery::Delivered), 0);
   EXPECT_EQ(statusOf(Delivery::WriteFailed), 5);
-  EXPECT_EQ(statusOf(Delivery::TimedOut), 6);
+  EXPECT_EQ(statusOf(Delivery::TimedOut), 5) << "the backend holds no job on its user's behalf";
+  EXPECT_EQ(cupsExitStatus(kBackendCutShort), 5) << "a job cut short is cancelled";
+  for (BackendStatus s : {kBackendOk, kBackendStop, kBackendCancel}) EXPECT_EQ(cupsExitStatus(s), s);
   EXPECT_FALSE(mayPrint(0));
   EXPECT_FALSE(mayPrint(7));
   EXPECT_FALSE(mayPrint(999));
@@ -220,7 +231,7 @@ TEST(BackendStatus, OutcomesAndAccounts) {
 // state CUPS shows (INFO: or ERROR:), and nothing of the user in them.
 TEST(BackendLog, OneShownLinePerStatus) {
   std::set<std::string> lines;
-  for (BackendStatus s : {kBackendOk, kBackendStop, kBackendCancel, kBackendRetry}) {
+  for (BackendStatus s : {kBackendOk, kBackendStop, kBackendCancel, kBackendCutShort}) {
     std::string line = shownLine(s);
     EXPECT_TRUE(line.rfind("INFO: ", 0) == 0 || line.rfind("ERROR: ", 0) == 0) << line;
     lines.insert(line);
@@ -264,7 +275,7 @@ TEST(PageOptions, APdfJobNamesThePageOptionsItGoesWithout) {
   EXPECT_EQ(shownLine(kBackendOk, {"page-ranges", "number-up", "copies"}),
             went + "; page-ranges, number-up and copies are not applied to a PDF job");
   EXPECT_EQ(shownLine(kBackendOk, {"copies"}), went + "; copies is not applied to a PDF job");
-  for (BackendStatus failed : {kBackendStop, kBackendCancel, kBackendRetry})
+  for (BackendStatus failed : {kBackendStop, kBackendCancel, kBackendCutShort})
     EXPECT_EQ(shownLine(failed, {"copies"}), shownLine(failed)) << "a job that was not delivered says nothing of it";
 }
 
@@ -283,3 +294,35 @@ TEST(BackendLog, EveryLineOfTheUsersWorkGoesToTheLog) {
 }
 
 }  // namespace
+
+// Every line the backend hands CUPS is one line of its own making: text
+// from outside escaped where it stands, and a line without one of the
+// backend's words is a DEBUG: line. The user's work says its lines through
+// LogOnly, and they go the same way.
+TEST(BackendLog, EachLineToCupsIsOneLineOfTheBackendsMaking) {
+  const std::string planted = "/nonexistent\nPPD: DefaultPageSize=Letter\nSTATE: +x-report\r\n/x";
+  const std::string escaped = "/nonexistent\\nPPD: DefaultPageSize=Letter\\nSTATE: +x-report\\r\\n/x";
+  struct Case {
+    std::string said, handed;
+  } cases[] = {
+      {"DEBUG: no spool folder: open folder " + planted, "DEBUG: no spool folder: open folder " + escaped},
+      {"INFO: The job went to Tolvane", "INFO: The job went to Tolvane"},
+      {"ERROR: " + planted, "ERROR: " + escaped},
+      {planted, "DEBUG: " + escaped},
+      {"PPD: DefaultPageSize=Letter", "DEBUG: PPD: DefaultPageSize=Letter"},
+      {"STATE: +x-report", "DEBUG: STATE: +x-report"},
+      {"DEBUG:no blank", "DEBUG: DEBUG:no blank"},
+      {"DEBUG: K\xf6ln \u0085", "DEBUG: K\\xF6ln \\u0085"},
+      {"", "DEBUG: "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cupsLine(c.said), c.handed) << c.said;
+
+  CapturedDiagnostics standardError;
+  CupsLog cups(standardError);
+  LogOnly child(cups);
+  child.say("converter: " + planted);
+  cups.say("INFO: " + planted);
+  cups.report("ATTR: marker-message=x");
+  EXPECT_EQ(standardError.said(), (std::vector<std::string>{"DEBUG: converter: " + escaped, "INFO: " + escaped,
+                                                            "DEBUG: ATTR: marker-message=x"}));
+}

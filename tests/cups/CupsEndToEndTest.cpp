@@ -1,12 +1,14 @@
 // The printer "Tolvane" in a cupsd of the test's own, as users print to it
 // with lp (root only): jobs become PDFs on the job's user's desktop, each
 // kind of job reaches the spool folder as the queue's PPD has CUPS make it,
-// a job for another user is refused, a planted link leads nowhere, and a
-// user whose assistant does not run holds only their own job.
+// a job for another user is refused, a planted link leads nowhere, a user
+// whose assistant does not run holds only their own job, a job cut short by
+// a filter is not delivered, and a Windows-1252 title names its PDF.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +208,45 @@ TEST_F(CupsEndToEnd, APlantedLinkLeavesItsTargetUntouched) {
   EXPECT_TRUE(fs::is_empty(cups().root() / "rootdir"));
   fs::remove(folder);
   fs::rename(folder + ".moved", folder);
+}
+
+// A comment line of 1,500 characters makes pstops give up after the job's
+// first lines: the backend gets a stub that ends as if it were all. It is
+// not delivered (no blank PDF), and the backend's last line says why.
+TEST_F(CupsEndToEnd, AJobCutShortByAFilterIsNotDelivered) {
+  std::string cut = postScript({"Seite eins"}, "(Abgeschnitten)");
+  cut.insert(cut.find("%%EndComments"), "%%Creator: " + std::string(1500, 'A') + "\n");
+  printing().give("cut.ps", cut);
+  printing().give("after-cut.txt", "danach\n");
+  std::vector<std::string> before = desktopPdfs(printing());
+  std::string err;
+  std::string job = lp(printing(), {printing().home("cut.ps")}, &err);
+  ASSERT_FALSE(job.empty()) << err;
+  ASSERT_TRUE(eventually([&] { return cups().jobCompleted(job) || cups().backendStatus(job) != -1; }, 30));
+  EXPECT_EQ(cups().backendStatus(job), 5) << "not delivered";
+  const std::string line = tolvane::shownLine(tolvane::kBackendCutShort);
+  // cupsd keeps the first error as the job's state message (here pstops's);
+  // the backend's line stands in the job's log after it.
+  const std::string said = "[Job " + job.substr(job.rfind('-') + 1) + "] " + line.substr(line.find(' ') + 1);
+  EXPECT_NE(cups().errorLog().find(said), std::string::npos) << said;
+  // Whatever the job had become would be on the desktop before this one.
+  ASSERT_FALSE(lp(printing(), {printing().home("after-cut.txt")}, &err).empty()) << err;
+  ASSERT_TRUE(fs::exists(waitForPdf(printing(), "after-cut.pdf")));
+  std::vector<std::string> expected = before;
+  expected.push_back("after-cut.pdf");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(desktopPdfs(printing()), expected) << "no PDF of the stub";
+}
+
+// A PostScript title in Windows-1252 (as Windows programs write it) names
+// the PDF as the print command's route names it.
+TEST_F(CupsEndToEnd, AWindows1252TitleNamesThePdfAsThePrintCommandDoes) {
+  printing().give("koeln.ps", postScript({"Seite eins"}, "Gr\xfc\xdf" "e aus K\xf6ln"));
+  std::string err;
+  ASSERT_FALSE(lp(printing(), {printing().home("koeln.ps")}, &err).empty()) << err;
+  std::string pdf = waitForPdf(printing(), "Gr\u00fc\u00dfe aus K\u00f6ln.pdf");
+  EXPECT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(desktopPdfs(printing()));
+  fs::remove(pdf);  // the name is another test's too
 }
 
 }  // namespace

@@ -4,16 +4,26 @@
 // victim's name (or root's) can neither move a job forged in the victim's
 // name into Tolvane, nor cancel, hold, release, restart or move the
 // victim's jobs; the owner still can. What every user sees of a job tells
-// nothing about its user, and a user whose store is a FIFO holds nobody
-// else's job.
+// nothing about its user, nor does any attribute of it name its document;
+// a user whose store is a FIFO, or who holds their own line of jobs, holds
+// nobody else's job; a port planted in a user's store says nothing to cupsd.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "CupsSuite.h"
+#include "common/SpoolProtocol.h"
 #include "cups/BackendLog.h"
+#include "platform/linux/LinuxFiles.h"
 
 using namespace tolvane::test;
 namespace fs = std::filesystem;
@@ -66,6 +76,26 @@ class CupsTrust : public CupsSuite {
     return out.find(job + " ") != std::string::npos;
   }
   static std::string number(const std::string& job) { return job.substr(job.rfind('-') + 1); }
+  // The queue's URI over the private cupsd's socket, as ipptool takes it.
+  static std::string queueUri() {
+    std::string host;
+    for (char c : cups().socket()) host += c == '/' ? std::string("%2F") : std::string(1, c);
+    return "ipp://" + host + "/printers/Tolvane";
+  }
+  // The queue's attributes as root asks for them, one a line.
+  static std::string printerAttributes() {
+    return cups().command({"/usr/bin/ipptool", "-tv", queueUri(), "get-printer-attributes.test"});
+  }
+  static std::string stateReasons() {
+    std::string all = printerAttributes();
+    auto at = all.find("printer-state-reasons (");
+    return at == std::string::npos ? "" : all.substr(at, all.find('\n', at) - at);
+  }
+  // Waits until cupsd has finished with the job: completed, or its backend
+  // ended with a failure.
+  static bool finished(const std::string& job) {
+    return eventually([&] { return cups().jobCompleted(job) || cups().backendStatus(job) != -1; }, 60);
+  }
 
   ThrowAwayUser attacker;
 };
@@ -176,6 +206,150 @@ TEST_F(CupsTrust, AStoreThatIsAFifoHoldsNobodyUp) {
   EXPECT_TRUE(fs::exists(waitForPdf(printing(), "next.pdf")));
   ASSERT_TRUE(eventually([&] { return cups().backendStatus(stuck) != -1; }, 90));
   EXPECT_EQ(cups().backendStatus(stuck), 5) << "cancelled, not held and tried again";
+}
+
+// The attacker's own store names as the queue's printer a port whose
+// bytes (written as hex(1):) hold line breaks and what cupsd takes from a
+// backend as commands. Every line the backend hands cupsd is one of its
+// own, so none of it reaches cupsd as a command: the queue's PPD stays as it
+// was, byte for byte, and no printer alert or attribute is set.
+TEST_F(CupsTrust, APlantedPortSaysNothingToCups) {
+  const std::string port =
+      "/nonexistent\nPPD: DefaultPageSize=Letter\nSTATE: +x-report\nATTR: marker-message=x\n/x/tolvane.ps";
+  std::string hex;
+  for (unsigned char c : port) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%02x,", c);
+    hex += byte;
+  }
+  ASSERT_EQ(attacker.run({"/bin/mkdir", "-p", attacker.home(".local/share/tolvane")}).exitStatus, 0);
+  attacker.give(".local/share/tolvane/registry.reg",
+                "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\"
+                "Tolvane]\r\n\"Name\"=\"Tolvane\"\r\n\"Port\"=hex(1):" + hex + "00\r\n");
+  attacker.give("planted.txt", "durch den Port?\n");
+  const std::string ppd = cups().root() / "etc/ppd/Tolvane.ppd";
+  const std::string ppdBefore = fileText(ppd), reasonsBefore = stateReasons();
+  ASSERT_FALSE(ppdBefore.empty());
+  ASSERT_NE(reasonsBefore.find("printer-state-reasons"), std::string::npos) << printerAttributes();
+
+  std::string job = lp(attacker, {attacker.home("planted.txt")});
+  ASSERT_FALSE(job.empty());
+  ASSERT_TRUE(finished(job));
+  EXPECT_EQ(cups().backendStatus(job), 5) << "no port: Tolvane is not set up for that user";
+  EXPECT_EQ(fileText(ppd), ppdBefore) << "the PPD byte for byte";
+  EXPECT_EQ(stateReasons(), reasonsBefore);
+  EXPECT_EQ(stateReasons().find("x-report"), std::string::npos);
+  EXPECT_EQ(printerAttributes().find("marker-message"), std::string::npos) << printerAttributes();
+  const std::string log = cups().errorLog();
+  for (const char* command : {"] PPD: ", "] STATE: ", "] ATTR: "})
+    EXPECT_EQ(log.find("[Job " + number(job) + command), std::string::npos) << command << " as a line of its own";
+}
+
+// The attacker holds a place in their own line of jobs (the byte lock of
+// their .tolvane-queue, as a print command of theirs that never ends would
+// hold it). Their jobs from CUPS wait for none of it: each is delivered at
+// once, behind the last job named, in print order; the victim's job after
+// them is delivered, and no job is held to come back.
+TEST_F(CupsTrust, AUserHoldingTheirOwnLineHoldsNobodyUp) {
+  const std::string folder = attacker.home(".local/share/tolvane/programs/Tolvane");
+  ASSERT_EQ(attacker.run({"/bin/mkdir", "-p", folder}).exitStatus, 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    if (::setgid(attacker.gid()) != 0 || ::setuid(attacker.uid()) != 0) ::_exit(90);
+    int fd = ::open((folder + "/.tolvane-queue").c_str(), O_RDWR | O_CREAT, 0600);
+    struct flock place {};
+    place.l_type = F_WRLCK;
+    place.l_whence = SEEK_SET;
+    place.l_start = 1;  // the first ticket's place
+    place.l_len = 1;
+    char c = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &place) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(91);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  struct Holder {
+    pid_t pid;
+    ~Holder() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } ended{holder};
+  ASSERT_EQ(c, 'y');
+
+  attacker.give("stall.txt", "haelt die Schlange auf?\n");
+  std::vector<std::string> jobs;
+  for (const char* title : {"eins", "zwei", "drei"}) jobs.push_back(lp(attacker, {"-t", title, attacker.home("stall.txt")}));
+  printing().give("after-stall.txt", "danach\n");
+  std::string victim = lp(printing(), {printing().home("after-stall.txt")});
+  ASSERT_FALSE(victim.empty());
+  EXPECT_TRUE(fs::exists(waitForPdf(printing(), "after-stall.pdf")));
+  const std::vector<std::string> names = {"Tolvane.ps", "Tolvane.ps.1", "Tolvane.ps.2"};
+  const std::vector<std::string> titles = {"eins", "zwei", "drei"};
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    ASSERT_FALSE(jobs[i].empty());
+    ASSERT_TRUE(finished(jobs[i]));
+    EXPECT_TRUE(cups().jobCompleted(jobs[i])) << titles[i] << ": status " << cups().backendStatus(jobs[i]);
+    EXPECT_EQ(cups().backendStatus(jobs[i]), -1) << titles[i] << ": never held to come back";
+    EXPECT_EQ(tolvane::LinuxFiles().tag(folder + "/" + names[i], tolvane::kJobTitleTag), titles[i]) << "print order";
+  }
+}
+
+// Another user asks cupsd for everything about the victim's job (held, and
+// once completed): nothing names the victim's document.
+TEST_F(CupsTrust, OthersLearnNoDocumentsName) {
+  ThrowAwayUser& victim = printing();
+  victim.give("victim-secret.txt", "geheim\n");
+  const std::string test = cups().root() / "others.test";
+  std::ofstream(test) << R"({
+  NAME "Get-Job-Attributes"
+  OPERATION Get-Job-Attributes
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR integer job-id $job
+  ATTR name requesting-user-name $user
+  ATTR keyword requested-attributes all
+  STATUS successful-ok
+}
+{
+  NAME "Get-Jobs"
+  OPERATION Get-Jobs
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR keyword which-jobs all
+  ATTR name requesting-user-name $user
+  ATTR keyword requested-attributes all
+  STATUS successful-ok
+}
+)";
+  ::chmod(test.c_str(), 0644);
+  auto asked = [&](const ThrowAwayUser& who, const std::string& job) {
+    return as(who, {"/usr/bin/ipptool", "-tv", "-d", "job=" + number(job), queueUri(), test});
+  };
+  std::string held = lp(victim, {"-H", "indefinite", victim.home("victim-secret.txt")});
+  ASSERT_FALSE(held.empty());
+  ProgramResult own = asked(victim, held);
+  ASSERT_EQ(own.exitStatus, 0) << own.out << own.err;
+  ASSERT_NE(own.out.find("victim-secret.txt"), std::string::npos) << "the owner sees it: " << own.out;
+  ProgramResult other = asked(attacker, held);
+  ASSERT_EQ(other.exitStatus, 0) << other.out << other.err;
+  EXPECT_NE(other.out.find("job-id (integer) = " + number(held)), std::string::npos) << other.out;
+  EXPECT_EQ(other.out.find("victim-secret"), std::string::npos) << "while held: " << other.out;
+  as(victim, {"/usr/bin/lp", "-i", number(held), "-H", "resume"});
+  ASSERT_TRUE(fs::exists(waitForPdf(victim, "victim-secret.pdf")));
+  ASSERT_TRUE(eventually([&] { return completed(held); }, 30));
+  other = asked(attacker, held);
+  EXPECT_EQ(other.out.find("victim-secret"), std::string::npos) << "once completed: " << other.out;
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // it came) and its title as its note, and each outcome's status and line,
 // on the virtual clock.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "TempDir.h"
@@ -36,7 +39,8 @@ class WaitingClock : public VirtualClock {
   }
 };
 
-const std::string kJob = "%!PS-Adobe-3.0\n%%Title: ((stdin))\n%%EndComments\nshowpage\n";
+// PostScript as pstops hands it over: its "%%EOF" line last.
+const std::string kJob = "%!PS-Adobe-3.0\n%%Title: ((stdin))\n%%EndComments\nshowpage\n%%EOF\n";
 // A PDF whose second line looks like a title line: the job keeps it.
 const std::string kPdf = "%PDF-1.7\n%%Title: (not a header)\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<</Title (Bilanz)>>\nendobj\n"
                          "trailer\n<</Root 1 0 R>>\n%%EOF\n";
@@ -72,7 +76,7 @@ class SpoolFoldersAs : public SpoolFolders {
    public:
     explicit NoNotes(std::unique_ptr<SpoolFolder> folder) : folder_(std::move(folder)) {}
     const std::string& path() const override { return folder_->path(); }
-    Result<std::unique_ptr<QueueTicket>> takeTicket() override { return folder_->takeTicket(); }
+    Result<std::unique_ptr<QueueTicket>> takeTicket(TicketWait wait) override { return folder_->takeTicket(wait); }
     Result<std::vector<std::string>> names() const override { return folder_->names(); }
     Result<std::unique_ptr<PendingJob>> newJob() override {
       auto job = folder_->newJob();
@@ -142,7 +146,7 @@ TEST_F(HandOverTest, PrinterNamedAsTheQueueGetsTheJobWithItsTitle) {
   addPort(port());
   addPrinter("Tolvane", port());
   EXPECT_EQ(run("TOLVANE"), 0);
-  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "%!PS-Adobe-3.0\n%%Title: notes.txt\n%%EndComments\nshowpage\n");
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "%!PS-Adobe-3.0\n%%Title: notes.txt\n%%EndComments\nshowpage\n%%EOF\n");
   EXPECT_EQ(clock.totalSlept(), 0) << "a free spool file takes the job at once";
   expectOneShownLine("INFO: ");
 }
@@ -255,32 +259,118 @@ TEST_F(HandOverTest, JobsForAnAbsentAssistantWaitInTheSpoolFolderInOrder) {
   addPort(port());
   dir.write("programs/Tolvane/tolvane.ps", "earlier job");
   for (const char* title : {"zwei", "drei"}) {
-    EXPECT_EQ(run("Tolvane", std::string("%!PS\n%%Title: ") + title + "\n"), 0);
+    EXPECT_EQ(run("Tolvane", std::string("%!PS\n%%Title: ") + title + "\n%%EOF\n"), 0);
   }
   EXPECT_EQ(clock.totalSlept(), 0);
   EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps"), "earlier job");
-  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps.1"), "%!PS\n%%Title: zwei\n");
-  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps.2"), "%!PS\n%%Title: drei\n");
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps.1"), "%!PS\n%%Title: zwei\n%%EOF\n");
+  EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps.2"), "%!PS\n%%Title: drei\n%%EOF\n");
   for (const auto& line : log.said()) EXPECT_EQ(line.find("running"), std::string::npos) << line;
 }
 
-// A job printed before this one that is still being written (a print
-// command of the user's) holds it up a short while; past that the job is
-// held by CUPS, and nothing of it stays.
-TEST_F(HandOverTest, AJobStillWrittenBeforeItHoldsTheJobAfterAShortWait) {
+// Holds a lock on the bytes [start, start + length) of a file, as another
+// process of the user's may: an open file description's own lock.
+class HeldBytes {
+ public:
+  HeldBytes(const std::string& path, off_t start, off_t length) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &l) == 0;
+  }
+  ~HeldBytes() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+// However the user's own line is held (a print command of theirs still
+// writing a job printed earlier, the line's counter, every place in it), a
+// job from CUPS waits for none of it: others wait behind it in CUPS's
+// queue. It takes its place behind the last job that has its name, and the
+// reason goes to the log.
+TEST_F(HandOverTest, AJobFromCupsNeverWaitsInTheUsersLine) {
   addPort(port());
+  const std::string queueFile = spool() + "/" + LinuxSpoolFolder::kQueueFileName;
   VirtualClock otherClock;
   auto other = LinuxSpoolFolder::open(spool(), otherClock);
   ASSERT_TRUE(other);
-  auto earlier = (*other)->takeTicket();
-  ASSERT_TRUE(earlier);
-  EXPECT_EQ(run(), 6);
-  EXPECT_GE(clock.totalSlept(), HandOverLimits().busyWaitMs);
-  EXPECT_LE(clock.totalSlept(), HandOverLimits().busyWaitMs + HandOverLimits().pollMs);
-  int files = 0;
-  for (auto& e : fs::directory_iterator(spool())) files += e.path().filename() != LinuxSpoolFolder::kQueueFileName;
-  EXPECT_EQ(files, 0) << "no half job stays";
+  enum Held { EarlierTicket, Counter, EveryPlace };
+  struct Case {
+    std::string what;
+    Held held;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"a print command still writes a job printed earlier", EarlierTicket, "it went ahead of them"},
+      {"the line's counter is held", Counter, "can't keep its place in line"},
+      {"every place in the line is held", EveryPlace, "can't keep its place in line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(spool())) fs::remove(e.path());
+    std::unique_ptr<QueueTicket> ticket;
+    std::unique_ptr<HeldBytes> bytes;
+    if (c.held == EarlierTicket) {
+      auto taken = (*other)->takeTicket();
+      ASSERT_TRUE(taken);
+      ticket = std::move(*taken);
+    } else {
+      bytes = std::make_unique<HeldBytes>(queueFile, c.held == Counter ? 0 : 1, c.held == Counter ? 1 : 0);
+      ASSERT_TRUE(bytes->held());
+    }
+    dir.write("programs/Tolvane/tolvane.ps", "a job that waits for the assistant");
+    const std::int64_t before = clock.totalSlept();
+    EXPECT_EQ(run(), 0) << ::testing::PrintToString(log.said());
+    EXPECT_EQ(clock.totalSlept(), before) << "no wait at all";
+    EXPECT_EQ(dir.read("programs/Tolvane/tolvane.ps.1"), "%!PS-Adobe-3.0\n%%Title: notes.txt\n%%EndComments\nshowpage\n%%EOF\n");
+    EXPECT_TRUE(log.saidSomething(c.told)) << ::testing::PrintToString(log.said());
+  }
+}
+
+// A document cut short on its way (a filter that failed part way) is not
+// delivered: nothing of it reaches the spool folder, and the line says why.
+TEST_F(HandOverTest, ADocumentCutShortIsNotDelivered) {
+  addPort(port());
+  for (const std::string& job : {std::string("%!PS-Adobe-3.0\n%%Title: (x)\n"), std::string(kPdf, 0, 60),
+                                 std::string()}) {
+    SCOPED_TRACE(job);
+    log = CapturedDiagnostics();
+    EXPECT_EQ(run("Tolvane", job), kBackendCutShort);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(spool())) files += e.path().filename() != LinuxSpoolFolder::kQueueFileName;
+    EXPECT_EQ(files, 0) << "nothing of it stays";
+    expectOneShownLine("ERROR: ");
+    EXPECT_TRUE(log.saidSomething("cut short")) << ::testing::PrintToString(log.said());
+  }
+}
+
+// A port that a store holds with a control character in it (written as
+// hex(1): bytes, which can hold a line break) is passed over as no port.
+TEST_F(HandOverTest, APortWithAControlCharacterIsNoPort) {
+  const std::string planted = "/nonexistent\nPPD: DefaultPageSize=Letter\n/x/tolvane.ps";
+  store.tree().create(kLocalMachine, kPortsKey)->setValue(planted, RegValue{REG_SZ, std::string(1, '\0')});
+  RegKey* printer = store.tree().create(kLocalMachine, kPrintersKey + "\\Tolvane");
+  printer->setValue("Name", RegValue{REG_SZ, std::string("Tolvane") + '\0'});
+  printer->setValue("Port", RegValue{REG_SZ, planted + '\0'});
+  auto ports = RegistrySpooler(store).ports("");
+  ASSERT_TRUE(ports);
+  EXPECT_TRUE(ports->empty()) << "not listed";
+  std::string problem;
+  EXPECT_EQ(findUserPort(store, "Tolvane", problem), "");
+  EXPECT_NE(problem.find("names no port"), std::string::npos) << problem;
+  EXPECT_EQ(run(), 5);
   expectOneShownLine("ERROR: ");
+
+  addPort(port());
+  EXPECT_EQ(findUserPort(store, "Tolvane", problem), port()) << "the user's marked port serves instead";
 }
 
 TEST(SpoolFolderOwner, OwnerIsTold) {

@@ -137,6 +137,11 @@ TEST(OfficeSiteTest, TheOutputFolderIsTheUsersAndNeverClimbs) {
   OfficeSite climbing;
   climbing.outputFolder = "/srv/pdf/%u";
   EXPECT_EQ(siteOutputFolder(climbing, "..", "/home/x"), "") << "a name that climbs";
+  // A name or a home that holds "%u" is taken as it is, once.
+  EXPECT_EQ(siteOutputFolder(climbing, "a%ub", "/home/x"), "/srv/pdf/a%ub");
+  OfficeSite home;
+  home.outputFolder = "~/%u";
+  EXPECT_EQ(siteOutputFolder(home, "bob", "/home/%u"), "/home/%u/bob");
 }
 
 TEST(DesktopOfHomeTest, TheUserDirsNameTheDesktop) {
@@ -149,6 +154,8 @@ TEST(DesktopOfHomeTest, TheUserDirsNameTheDesktop) {
       {"XDG_DESKTOP_DIR=\"$HOME\"\n", "Desktop"},
       {"XDG_DESKTOP_DIR=\"desk\"\n", "Desktop"},
       {"XDG_DESKTOP_DIR=\"$HOME/unclosed\n", "Desktop"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Schreib\rtisch\"\r\n", "Desktop"},
+      {"XDG_DESKTOP_DIR=\"/data/de\tsk\"\n", "Desktop"},
   };
   for (const Case& c : cases) {
     TempDir home;
@@ -161,7 +168,8 @@ TEST(DesktopOfHomeTest, TheUserDirsNameTheDesktop) {
   }
 }
 
-const std::string kPostScript = "%!PS-Adobe-3.0\n%%Title: (Angebot \\(Entwurf\\))\n%%EndComments\nshowpage\n";
+const std::string kPostScript =
+    "%!PS-Adobe-3.0\n%%Title: (Angebot \\(Entwurf\\))\n%%EndComments\nshowpage\n%%EOF\n";
 const std::string kUntitledPdf = "%PDF-1.4\n1 0 obj\n<</Type/Catalog>>\nendobj\ntrailer\n<</Root 1 0 R>>\n%%EOF\n";
 
 // A job delivered into a folder of the test's own, with a converter that
@@ -244,7 +252,7 @@ TEST_F(DirectDeliveryTest, AJobThatIsNotConvertedStaysUnderItsName) {
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"Angebot (Entwurf).ps"});
     // As the backend hands every job on: its title line made readable.
     EXPECT_EQ(dir.read("Angebot (Entwurf).ps"),
-              "%!PS-Adobe-3.0\n%%Title: Angebot (Entwurf)\n%%EndComments\nshowpage\n");
+              "%!PS-Adobe-3.0\n%%Title: Angebot (Entwurf)\n%%EndComments\nshowpage\n%%EOF\n");
     EXPECT_TRUE(log.saidSomething("the job waits as " + (dir / "Angebot (Entwurf).ps")));
   }
 }
@@ -255,6 +263,20 @@ TEST_F(DirectDeliveryTest, DataNoConverterReadsIsKeptAndNotConverted) {
   EXPECT_TRUE(runs.empty());
   EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"Druckauftrag (2).prn", "Druckauftrag.prn"}));
   EXPECT_EQ(dir.read("Druckauftrag.prn"), "an older one");
+}
+
+// A document cut short on its way (a filter that failed part way) is
+// neither converted nor kept: nothing of it reaches the user's folder.
+TEST_F(DirectDeliveryTest, ADocumentCutShortIsNeitherConvertedNorKept) {
+  dir.write("Druckauftrag.prn", "an older one");
+  for (const std::string& job : {std::string("%!PS-Adobe-3.0\n"), kUntitledPdf.substr(0, kUntitledPdf.size() - 7),
+                                 std::string()}) {
+    SCOPED_TRACE(job);
+    EXPECT_EQ(deliver(job), kBackendCutShort);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>{"Druckauftrag.prn"});
+    EXPECT_TRUE(log.saidSomething("cut short")) << ::testing::PrintToString(log.said());
+  }
 }
 
 }  // namespace

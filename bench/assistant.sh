@@ -19,7 +19,7 @@ mapfile -t in_home < <("$testbed" home-command "$work")
 home="$work/home"
 install_dir="$home/.local/share/tolvane/programs/Tolvane"
 mkdir -p "$install_dir"
-cp build/converter/Tolvane build/assistant/TolvaneA "$install_dir/"
+cp build/converter/Tolvane build/assistant/TolvaneA build/platform/tolvane-pdf "$install_dir/"
 "$testbed" add-printer "$work" "$install_dir/tolvane.ps"
 "$testbed" postscript Bench.doc 10 40 >"$work/bench.ps"
 now() { date +%s.%N; }

@@ -45,6 +45,11 @@ inline const std::string kConverterName = "tolvane";
 // the programs: Tolvane becomes it where a user may watch.
 inline constexpr const char* kConverterWindowProgram = "tolvane-converter-window";
 
+// The PDF reader (platform/linux/LinuxPdfDocuments.h), beside the assistant
+// and the converter in every folder of the programs: they read and write
+// PDF documents only through it.
+inline constexpr const char* kPdfReaderProgram = "tolvane-pdf";
+
 struct Layout {
   std::string installDir;  // InstallDir
   std::string workingDir;  // WorkingDir, the spool folder: $TolvaneWorkingDir, else installDir

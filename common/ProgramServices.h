@@ -2,6 +2,7 @@
 // The Linux forms of the platform services, as every program's main builds
 // them and passes them down: flow() gives the FlowServices over them.
 #include "FlowServices.h"
+#include "Layout.h"
 #include "Registery1.h"
 #include "SpoolProtocol.h"
 #include "Texte1.h"
@@ -15,6 +16,7 @@
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxRegistry.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/support/SiblingProgram.h"
 
 namespace tolvane {
 
@@ -29,7 +31,9 @@ struct ProgramServices {
   LinuxEnvironment env = LinuxEnvironment::fromProcess(folders);
   Texte1 texts;
   LinuxFiles files;
-  LinuxPdfDocuments pdf;
+  // The PDF reader beside this program; where that can't be told, none,
+  // and every PDF counts as unreadable.
+  LinuxPdfDocuments pdf{siblingProgram(kPdfReaderProgram).value_or("")};
   LinuxProcesses processes;
   LinuxClock clock;
   LinuxRegistry store;

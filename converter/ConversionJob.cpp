@@ -136,11 +136,18 @@ bool Converter::convertJudged(const std::string& inputPath, const std::string& o
   return made;
 }
 
-// Ghostscript's run ended well and wrote something.
+// Ghostscript's run ended well and wrote a whole PDF. Its status alone does
+// not tell: on a full disk Ghostscript 10 says "ioerror ... on closing
+// pdfwrite device" and ends with 0, its PDF cut short.
 bool Converter::ghostscriptWrote(const std::string& inputPath, const std::string& outputPath) {
   GsRun run = RunGhostscript(inputPath, tempPdf_, documentTitle(s_.files, inputPath, outputPath));
   auto written = s_.files.stamp(tempPdf_);
-  return run.started && run.exitStatus == 0 && written && written->size > 0;
+  if (!run.started || run.exitStatus != 0 || !written || written->size == 0) return false;
+  Status whole = s_.pdf.check(tempPdf_);
+  if (!whole)
+    s_.diagnostics.say("Ghostscript's PDF is not taken (" + whole.failure().text() +
+                       "); nothing is replaced, the PostScript file stays");
+  return whole;
 }
 
 void Converter::removeTempPdf() {

@@ -1,6 +1,8 @@
 #include "ConvertHere.h"
 
 #include "DirectDelivery.h"
+#include "base/Paths.h"
+#include "common/Layout.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxPdfDocuments.h"
@@ -65,7 +67,8 @@ int convertHere(const UserAccount& account, const BackendJob& job, std::istream&
     return kBackendCancel;
   }
   log.say("DEBUG: no assistant of the user's runs: the job is converted into " + folder);
-  LinuxPdfDocuments pdf;
+  // The PDF reader that lies beside the site's converter.
+  LinuxPdfDocuments pdf{joinPath(dirName(site.converter), kPdfReaderProgram)};
   return deliverDirect({job.title, job.options, &data, site.converter}, **opened, files, pdf,
                        converterFor(account, log), log);
 }

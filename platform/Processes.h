@@ -16,6 +16,9 @@
 //   ChildWait               bounded waits for a child's end (pidfd), endChild.
 //   LimitedChild            work in a worker under a hard limit that the
 //                           parent keeps (the CUPS backend's hand-over).
+//   BoundedRun              a program of ours on data from outside, under a
+//                           memory and a time limit, its answer bounded
+//                           (the PDF reader that LinuxPdfDocuments starts).
 //   EndSignals              SIGTERM, SIGINT, SIGHUP as an event of the
 //                           program's own thread.
 //   ExitCleanup             temporary files removed when the process ends.

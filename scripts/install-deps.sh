@@ -14,11 +14,11 @@ run=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n ghostscript popple
      libqpdf-dev pkg-config)
 # To test: GoogleTest; cups: a private cupsd with its filters; enscript,
 # groff: jobs the tests print; qpdf: the tests look into the PDFs with it;
-# clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer and the
+# zlib1g-dev: they make PDFs that unpack into gigabytes; clang-14, libclang-rt-14-dev: the fuzz targets (libFuzzer and the
 # sanitizers); dpkg-dev, file: CPack makes the Debian package with them;
 # lintian checks it.
-tests=(libgtest-dev libgmock-dev cups cups-ipp-utils iproute2 enscript groff qpdf clang-14 libclang-rt-14-dev dpkg-dev file
-       lintian)
+tests=(libgtest-dev libgmock-dev cups cups-ipp-utils iproute2 enscript groff qpdf zlib1g-dev clang-14 libclang-rt-14-dev
+       dpkg-dev file lintian)
 case "${1:-all}" in
   run) packages=("${run[@]}") ;;
   all) packages=("${run[@]}" "${tests[@]}") ;;

@@ -18,6 +18,7 @@ void Setup::copyPrograms() {
       {"Tolvane", "Tolvane"},
       {kConverterWindowProgram, kConverterWindowProgram},
       {"TolvaneA", "TolvaneA"},
+      {kPdfReaderProgram, kPdfReaderProgram},
       {"Setup", "uninstall"}};
   for (auto [from, to] : programs) {
     auto source = s_.files.resolve(joinPath(s_.currentDir, from));

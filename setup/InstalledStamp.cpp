@@ -5,7 +5,7 @@ namespace tolvane {
 namespace {
 
 // What Setup copies; a file that is missing is recorded as missing.
-const char* const kStampedPrograms[] = {"Tolvane", kConverterWindowProgram, "TolvaneA", "Setup"};
+const char* const kStampedPrograms[] = {"Tolvane", kConverterWindowProgram, "TolvaneA", kPdfReaderProgram, "Setup"};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The removal: after one question, the registration, the converter and the
-// autostart entries go, the running assistant is stopped, and its file and
-// the spool files go. What the user printed and nobody took up is kept.
+// autostart entries go, the running assistant is stopped, and its file, the
+// PDF reader and the spool files go. What the user printed and nobody took
+// up is kept.
 #include "InstalledStamp.h"
 #include "Registration.h"
 #include "Setup.h"
@@ -51,6 +52,8 @@ void Setup::Remove() {
   waitForAssistantToEnd();
   if (!removalStep(s_.files.remove(inInstallDir("TolvaneA")), "der Tolvane Assistent konnte nicht gelöscht werden"))
     return;
+  // The PDF reader goes once the assistant, which starts it, has ended.
+  ignoreFailure(s_.files.remove(inInstallDir(kPdfReaderProgram)), "a reader left behind starts nothing by itself");
   for (const std::string& name : spoolFilesNow())
     if (!removalStep(clearSpoolFile(name), inInstallDir(name) + " konnte nicht entfernt werden")) return;
   message(s_.texts(Text::Removed), "Tolvane", Icon::Information);

@@ -16,6 +16,7 @@
 #include "platform/UserFolders.h"
 #include "platform/linux/LinuxFiles.h"
 #include "platform/linux/LinuxPdfDocuments.h"
+#include "BuiltPdfReader.h"
 
 namespace tolvane::test {
 
@@ -30,7 +31,7 @@ struct FakeServices {
   TempDir dir;
   Texte1 texts;
   FolderRefusingFiles files;
-  LinuxPdfDocuments pdf;
+  LinuxPdfDocuments pdf = builtPdfDocuments();
   FakeProcesses processes;
   VirtualClock clock;
   ScriptedMessageBoxes boxes;

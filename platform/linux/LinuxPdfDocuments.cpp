@@ -1,135 +1,77 @@
 #include "platform/linux/LinuxPdfDocuments.h"
 
-// Only qpdf's own smart pointers' newer form, without the warning about the older.
-#define POINTERHOLDER_TRANSITION 4
+#include <cstring>
 
-#include <fcntl.h>
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <qpdf/QUtil.hh>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "platform/linux/support/TextMaps.h"
-#include <exception>
+#include "base/Utf8.h"
+#include "platform/linux/support/BoundedRun.h"
+#include "platform/linux/support/PdfReaderProtocol.h"
 
 namespace tolvane {
 
 namespace {
 
-// libqpdf says what is wrong through exceptions, and by default also on
-// standard error: it is kept quiet, and the exception's text is the reason.
-void quiet(QPDF& pdf) { pdf.setSuppressWarnings(true); }
+// What is kept of the reader's words: a title and a reason, with room.
+constexpr std::size_t kMostAnswerBytes = 64 * 1024;
 
-Failure unreadable(const std::string& path, const std::exception& e) {
-  return failure("read the PDF", path, 0, e.what());
-}
-
-// Where the writer's output goes: an open file, every write checked, and
-// the whole put on the disk by close(). libqpdf's own file output does not
-// notice a failed flush: on a full disk it reports success for a file cut
-// short. Nothing is thrown here (the writer also writes while it unwinds):
-// the first failure is kept, later output dropped, and close() tells it.
-class CheckedFileOutput : public Pipeline {
- public:
-  explicit CheckedFileOutput(int fd) : Pipeline("write the PDF", nullptr), fd_(fd) {}
-  ~CheckedFileOutput() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  void write(unsigned char const* data, size_t len) override {
-    if (error_) return;
-    buffer_.append(reinterpret_cast<const char*>(data), len);
-    if (buffer_.size() >= kBufferSize) flush();
-  }
-  // The writer ends each stream with it: the file goes on.
-  void finish() override {}
-  // 0 when every byte is on the disk and the file closed, else the first error.
-  int close() {
-    flush();
-    if (!error_ && ::fsync(fd_) != 0) error_ = errno;
-    if (::close(fd_) != 0 && !error_) error_ = errno;
-    fd_ = -1;
-    return error_;
-  }
-
- private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
-  void flush() {
-    for (std::size_t done = 0; !error_ && done < buffer_.size();) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n >= 0) done += static_cast<std::size_t>(n);
-      else if (errno != EINTR) error_ = errno;
-    }
-    buffer_.clear();
-  }
-
-  int fd_;
-  int error_ = 0;
-  std::string buffer_;
-};
-
-std::string titleOf(QPDF& pdf) {
-  QPDFObjectHandle info = pdf.getTrailer().getKey("/Info");
-  if (!info.isDictionary()) return {};
-  QPDFObjectHandle title = info.getKey("/Title");
-  return title.isString() ? title.getUTF8Value() : std::string();
-}
-
-void setTitle(QPDF& pdf, const std::string& title) {
-  QPDFObjectHandle trailer = pdf.getTrailer();
-  QPDFObjectHandle info = trailer.getKey("/Info");
-  if (!info.isDictionary()) {
-    info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-    trailer.replaceKey("/Info", info);
-  }
-  info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(title));
+// Why a reader that did not answer failed, in words.
+std::string whyNoAnswer(const BoundedOutcome& ran, int limitMs) {
+  if (ran.timedOut) return "the PDF reader took longer than " + std::to_string(limitMs / 1000) + " s and was stopped";
+  if (!ran.exitStatus)
+    return "the PDF reader ended by signal " + std::to_string(ran.signal) + " (" + ::strsignal(ran.signal) + ")";
+  return "the PDF reader ended with status " + std::to_string(*ran.exitStatus);
 }
 
 }  // namespace
 
-Result<std::string> LinuxPdfDocuments::title(const std::string& path) const {
-  try {
-    QPDF pdf;
-    quiet(pdf);
-    pdf.processFile(path.c_str());
-    return titleOf(pdf);
-  } catch (const std::exception& e) {
-    return unreadable(path, e);
+LinuxPdfDocuments::LinuxPdfDocuments(std::string reader, PdfReaderLimits limits, Clock* clock)
+    : reader_(std::move(reader)), limits_(limits), clock_(clock) {}
+
+Result<std::string> LinuxPdfDocuments::ask(const std::vector<std::string>& args, const std::string& input,
+                                           int limitMs, const std::string& operation,
+                                           const std::string& subject) const {
+  std::vector<std::string> argv = {reader_};
+  argv.insert(argv.end(), args.begin(), args.end());
+  auto ran = runBounded({.argv = argv,
+                         .input = input,
+                         .memoryBytes = kMemoryBounded ? limits_.memoryBytes : 0,
+                         .limitMs = limitMs,
+                         .keepBytes = kMostAnswerBytes},
+                        clock());
+  if (!ran) return failure(operation, subject, 0, "the PDF reader did not start: " + ran.failure().text());
+  if (ran->exitStatus == 0) return ran->output;
+  if (ran->exitStatus == 1) {
+    auto [errorNumber, reason] = pdfreader::failureOfLine(ran->errors);
+    return failure(operation, subject, errorNumber, reason);
   }
+  return failure(operation, subject, 0, whyNoAnswer(*ran, limitMs));
+}
+
+Result<std::string> LinuxPdfDocuments::title(const std::string& path) const {
+  return ask({std::string(pdfreader::kTitle), path}, "", limits_.readMs, "read the PDF", path);
 }
 
 Result<PdfFacts> LinuxPdfDocuments::facts(const std::string& path) const {
-  try {
-    QPDF pdf;
-    quiet(pdf);
-    pdf.processFile(path.c_str());
-    return PdfFacts{titleOf(pdf), addTextMaps(pdf, false)};
-  } catch (const std::exception& e) {
-    return unreadable(path, e);
-  }
+  auto answer = ask({std::string(pdfreader::kFacts), path}, "", limits_.readMs, "read the PDF", path);
+  if (!answer) return answer.failure();
+  auto facts = pdfreader::factsOfText(*answer);
+  if (!facts) return failure("read the PDF", path, 0, "the PDF reader's answer has no facts");
+  return *facts;
 }
 
 Status LinuxPdfDocuments::rewrite(const std::string& from, const std::string& to, const PdfChanges& changes) const {
-  try {
-    QPDF pdf;
-    quiet(pdf);
-    pdf.processFile(from.c_str());
-    if (changes.title) setTitle(pdf, *changes.title);
-    if (changes.addTextMaps) addTextMaps(pdf, true);
-    int fd = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return failure("write the PDF", to);
-    CheckedFileOutput out(fd);
-    QPDFWriter writer(pdf);
-    writer.setOutputPipeline(&out);
-    writer.setPreserveEncryption(true);
-    writer.write();
-    if (int error = out.close()) return failure("write the PDF", to, error);
-    return {};
-  } catch (const std::exception& e) {
-    return failure("write the PDF", to, 0, e.what());
-  }
+  std::vector<std::string> args = {std::string(pdfreader::kRewrite), from, to};
+  if (changes.addTextMaps) args.emplace_back(pdfreader::kTextMaps);
+  if (changes.title) args.emplace_back(pdfreader::kSetTitle);
+  auto answer = ask(args, changes.title ? cutUtf8(*changes.title, pdfreader::kMostTitleBytes) : "", limits_.rewriteMs,
+                    "write the PDF", to);
+  if (!answer) return answer.failure();
+  return {};
+}
+
+Status LinuxPdfDocuments::check(const std::string& path) const {
+  auto answer = ask({std::string(pdfreader::kCheck), path}, "", limits_.readMs, "check the PDF", path);
+  if (!answer) return answer.failure();
+  return {};
 }
 
 }  // namespace tolvane

@@ -10,7 +10,7 @@
 #include "SamplePdf.h"
 #include "PostScript.h"
 #include "TestHome.h"
-#include "platform/linux/LinuxPdfDocuments.h"
+#include "BuiltPdfReader.h"
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -55,7 +55,7 @@ TEST(CollectedConversion, ThreeJobsBecomeOnePdfWithAllTheirPages) {
   auto at = info.find("Pages:");
   ASSERT_NE(at, std::string::npos) << info;
   EXPECT_EQ(std::stoi(info.substr(at + 6)), pagesIn) << info;
-  EXPECT_EQ(LinuxPdfDocuments().title(pdf).value_or("(unreadable)"), "MultiDoc")
+  EXPECT_EQ(tolvane::test::builtPdfDocuments().title(pdf).value_or("(unreadable)"), "MultiDoc")
       << "not the title of a job it collected";
   std::string text = toolOutput({"pdftotext", pdf, "-"});
   EXPECT_LT(text.find("Job 1"), text.find("Job 2"));

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <new>
+#include <sys/xattr.h>
 
 #include "AssistantFixture.h"
+#include "HostilePdf.h"
+#include "common/SpoolProtocol.h"
 
 namespace {
 
@@ -91,5 +94,24 @@ TEST(TitleMemory, AHugeJobLeftAsStep1IsTakenUpInBoundedMemory) {
     f.poll();
   });
   EXPECT_TRUE(f.exists(f.desktop("Far Away.ps")));
+  EXPECT_LT(held, kBound);
+}
+
+// A PDF job of a megabyte whose title lies in an object stream that
+// unpacks into a gigabyte: the PDF reader, in a process of its own, ends at
+// its memory bound, and the job is named as one whose PDF can't be read:
+// after the title CUPS gave it. The assistant itself holds next to nothing.
+TEST(TitleMemory, APdfJobThatUnpacksIntoAGigabyteIsNamedByItsNoteInBoundedMemory) {
+  if (!tolvane::LinuxPdfDocuments::kMemoryBounded)
+    GTEST_SKIP() << "a build with AddressSanitizer bounds no reader's memory";
+  AssistantFixture f;
+  f.start();
+  tolvane::test::writeHostilePdf(f.spool("tolvane.ps"), 1024);
+  const std::string note = "Bericht";
+  const bool noted = ::setxattr(f.spool("tolvane.ps").c_str(), tolvane::kJobTitleTag.c_str(), note.data(),
+                                note.size(), 0) == 0;
+  long long held = peakBytesOf([&] { f.poll(); });
+  EXPECT_TRUE(f.exists(f.desktop(noted ? "Bericht.ps" : "NewPDF.ps"))) << "named as an unreadable PDF";
+  EXPECT_FALSE(f.exists(f.desktop("Hidden.ps")));
   EXPECT_LT(held, kBound);
 }

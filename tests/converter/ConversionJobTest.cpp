@@ -103,12 +103,50 @@ TEST(ConversionJob, FailureShowsTextSevenAndKeepsThePostScript) {
   }
 }
 
+// Ghostscript 10 ends with status 0 where the disk filled up under it
+// ("ioerror (-12) on closing pdfwrite device"): its PDF is cut short. A PDF
+// that is not whole, or has no page, replaces nothing and costs no job.
+TEST(ConversionJob, AStatusOfZeroWithAPdfThatIsNotWholeChangesNothing) {
+  const std::size_t whole = Job::ghostscriptPdf().size();
+  struct Case { const char* what; std::size_t written; std::string form; };
+  for (const auto& c : {Case{"cut in half", whole / 2, "window"}, Case{"its trailer cut", whole - 20, "window"},
+                        Case{"only the header", 9, "auto-run"}, Case{"cut in half", whole / 2, "quiet"}}) {
+    SCOPED_TRACE(std::string(c.what) + ", " + c.form);
+    Job j;
+    j.dir.write("Brief.pdf", "%PDF old");
+    j.ghostscriptWrites(1, 0, true, c.written);
+    const std::string command = c.form == "quiet"      ? "/q /o \"" + j.pdf() + "\" \"" + j.ps() + "\""
+                                : c.form == "auto-run" ? "\"" + j.ps() + "\" /a"
+                                                       : "\"" + j.ps() + "\"";
+    EXPECT_EQ(j.convert(command), kExitFailed);
+    if (c.form != "quiet") {
+      EXPECT_EQ(j.lastMessage(), "Fehler beim erzugen des PDF! Kein PDF erstellt.");
+    }
+    EXPECT_TRUE(j.diagnostics.saidSomething("Ghostscript's PDF is not taken (check the PDF "));
+    EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF old");
+    EXPECT_EQ(j.dir.read("Brief.ps"), "%!PS\n") << "the job stays";
+    EXPECT_EQ(j.dir.entries(true), 2) << "nothing of the run is left";
+    EXPECT_TRUE(j.processes.detached().empty()) << "nothing is opened";
+  }
+}
+
+TEST(ConversionJob, APdfWithoutPagesIsNoPdf) {
+  Job j;
+  j.processes.setBehaviour({true, 1, 0, [](const std::vector<std::string>& args) {
+                              std::ofstream(Job::outputOf(args)) << tolvane::test::pdfSample({}, "");
+                            }});
+  EXPECT_EQ(j.convert("\"" + j.ps() + "\" /a"), kExitFailed);
+  EXPECT_TRUE(j.diagnostics.saidSomething("it has no pages"));
+  EXPECT_TRUE(j.files.exists(j.ps()));
+  EXPECT_FALSE(j.files.exists(j.pdf()));
+}
+
 TEST(ConversionJob, ASuccessfulRunReplacesAnOlderPdfAndLeavesNothingAside) {
   Job j;
   j.dir.write("Brief.pdf", "%PDF old");
   j.ghostscriptWrites();
   EXPECT_EQ(j.convert("\"" + j.ps() + "\""), kExitOk);
-  EXPECT_EQ(j.dir.read("Brief.pdf"), "%PDF-1.3 fake");
+  EXPECT_EQ(j.dir.read("Brief.pdf"), Job::ghostscriptPdf());
   EXPECT_EQ(j.dir.entries(true), 1) << "only the new PDF";
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "FakeServices.h"
+#include "SamplePdf.h"
 #include "converter/Converter.h"
 
 namespace tolvane::test {
@@ -59,10 +60,15 @@ struct ConverterFixture : FakeServices {
     return dirName(path) == dirName(pdf) && std::regex_match(baseName(path), name);
   }
 
-  // Ghostscript's stand-in writes the PDF named after -sOutputFile#.
-  void ghostscriptWrites(int checks = 2, int exitStatus = 0, bool writes = true) {
-    processes.setBehaviour({true, checks, exitStatus, [writes](const std::vector<std::string>& args) {
-                              if (writes) std::ofstream(outputOf(args)) << "%PDF-1.3 fake";
+  // What Ghostscript's stand-in writes: a whole PDF of one page.
+  static std::string ghostscriptPdf() { return pdfSample({"Ghostscript"}, ""); }
+
+  // Ghostscript's stand-in writes the PDF named after -sOutputFile#: the
+  // first `written` bytes of a whole one (all of it when npos).
+  void ghostscriptWrites(int checks = 2, int exitStatus = 0, bool writes = true,
+                         std::size_t written = std::string::npos) {
+    processes.setBehaviour({true, checks, exitStatus, [writes, written](const std::vector<std::string>& args) {
+                              if (writes) std::ofstream(outputOf(args)) << ghostscriptPdf().substr(0, written);
                             }});
   }
   // The same, running for a time on the virtual clock rather than for a
@@ -70,7 +76,7 @@ struct ConverterFixture : FakeServices {
   void ghostscriptRunsFor(int ms, int exitStatus = 0) {
     processes.setBehaviour({true, 0, exitStatus,
                             [](const std::vector<std::string>& args) {
-                              std::ofstream(outputOf(args)) << "%PDF-1.3 fake";
+                              std::ofstream(outputOf(args)) << ghostscriptPdf();
                             },
                             ms});
   }

@@ -13,8 +13,9 @@
 
 #include "ConverterFixture.h"
 #include "ProgramRunner.h"
+#include "HostilePdf.h"
 #include "SamplePdf.h"
-#include "platform/linux/LinuxPdfDocuments.h"
+#include "BuiltPdfReader.h"
 
 using namespace tolvane;
 using tolvane::test::applicationPdf;
@@ -29,7 +30,9 @@ const std::string kUnicodeTitle =
     "<FEFF0047007200FC00DF006500200061007500730020004B00F6006C006E002000280045006E007400770075007200660029>";
 
 // The title in the properties of the PDF at path, as libqpdf reads it.
-std::string titleOf(const std::string& path) { return LinuxPdfDocuments().title(path).value_or("(unreadable)"); }
+std::string titleOf(const std::string& path) {
+  return tolvane::test::builtPdfDocuments().title(path).value_or("(unreadable)");
+}
 
 // Data that begins as a PDF does and is none.
 const std::string kBrokenPdf = "%PDF-1.4\n" + std::string(3000, '#') + "\nnot a PDF at all\n";
@@ -112,6 +115,34 @@ TEST(PdfJob, APdfThatCantBeReadIsDeliveredUnchanged) {
   EXPECT_TRUE(j.diagnostics.saidSomething("the PDF is delivered as it came"));
   EXPECT_EQ(j.lastMessage(), j.pdf() + " wurde erstellt!");
   EXPECT_EQ(j.dir.entries(true), 1);
+}
+
+// A copy with its title is read back before it counts as written: one that
+// is not a whole PDF with pages is not delivered, the PDF goes on as it came.
+TEST(PdfJob, ACopyThatDoesNotReadBackWholeIsNotDelivered) {
+  Job j("openpdf = false\r\n");
+  const std::string pageless = tolvane::test::pdfSample({}, "");
+  j.dir.write("Brief.ps", pageless);
+  EXPECT_EQ(j.convert("\"" + j.ps() + "\" /a"), kExitOk);
+  EXPECT_EQ(fileText(j.pdf()), pageless);
+  EXPECT_TRUE(j.diagnostics.saidSomething("what was written is no whole PDF: it has no pages"));
+  EXPECT_EQ(j.dir.entries(true), 1) << "the copy that failed is removed";
+}
+
+// A megabyte whose information dictionary lies in an object stream that
+// unpacks into a gigabyte: the PDF reader ends at its memory bound, and the
+// PDF goes on as any PDF that can't be read.
+TEST(PdfJob, APdfThatUnpacksIntoAGigabyteIsDeliveredUnchanged) {
+  if (!tolvane::LinuxPdfDocuments::kMemoryBounded)
+    GTEST_SKIP() << "a build with AddressSanitizer bounds no reader's memory";
+  Job j("openpdf = false\r\n");
+  tolvane::test::writeHostilePdf(j.ps(), 1024);
+  const std::string bytes = fileText(j.ps());
+  EXPECT_EQ(j.convert("\"" + j.ps() + "\" /a"), kExitOk);
+  EXPECT_TRUE(fileText(j.pdf()) == bytes) << "the same bytes";
+  EXPECT_TRUE(j.diagnostics.saidSomething("it needs more memory than the PDF reader may take)"
+                                          "; the PDF is delivered as it came"));
+  EXPECT_FALSE(j.files.exists(j.ps()));
 }
 
 // On a full disk (files can't grow past a few bytes) no PDF is made: an

@@ -17,7 +17,7 @@
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/fake/VirtualClock.h"
 #include "platform/linux/LinuxFiles.h"
-#include "platform/linux/LinuxPdfDocuments.h"
+#include "BuiltPdfReader.h"
 #include "platform/linux/LinuxSpoolFolder.h"
 
 using namespace tolvane;
@@ -201,7 +201,7 @@ class DirectDeliveryTest : public ::testing::Test {
   TempDir dir;
   VirtualClock clock;
   LinuxFiles files;
-  LinuxPdfDocuments pdf;
+  LinuxPdfDocuments pdf = tolvane::test::builtPdfDocuments();
   CapturedDiagnostics log;
   std::vector<std::vector<std::string>> runs;
   bool converterStarts = true;

@@ -126,7 +126,8 @@ void ThrowAwayUser::give(const std::string& name, const std::string& bytes) cons
 Distribution::Distribution() : path_(fs::temp_directory_path() / ("tolvane-dist-" + randomLetters(8))) {
   fs::create_directories(path_);
   ::chmod(path_.c_str(), 0755);
-  for (const char* p : {"converter/Tolvane", "assistant/TolvaneA", "setup/Setup", "print/tolvane-print"})
+  for (const char* p :
+       {"converter/Tolvane", "assistant/TolvaneA", "platform/tolvane-pdf", "setup/Setup", "print/tolvane-print"})
     fs::copy_file(builtProgram(p), path_ + "/" + fs::path(p).filename().string());
   fs::copy(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site", path_ + "/site", fs::copy_options::recursive);
   fs::copy_file(std::string(TOLVANE_SOURCE_DIR) + "/setup/Drucker.txt", path_ + "/Drucker.txt");

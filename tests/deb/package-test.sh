@@ -118,6 +118,12 @@ default=$(lpoptions -h "$socket" -p Tolvane -l | sed -n 's/^PageSize.*\*\([^ ]*\
 if grep -qi "^\*PageSize ${paper%% *}/" /usr/share/ppd/tolvane/Tolvane.ppd; then
   [ "${default,,}" = "${paper,,}" ] || fail "page size $default, the machine's paper is $paper"
 fi
+# The PDF reader lies beside the programs that start it, and beside the
+# converter that office mode runs.
+[ "$(stat -c '%a %U:%G' /usr/lib/tolvane/tolvane-pdf)" = "755 root:root" ] || fail "the PDF reader is not installed"
+reader_status=0
+/usr/lib/tolvane/tolvane-pdf check /dev/null 2>/dev/null || reader_status=$?
+[ "$reader_status" = 1 ] || fail "the PDF reader does not run as it should: status $reader_status for an empty file"
 # Office mode comes with the package, off until the administrator turns it on.
 [ "$(stat -c '%a %U:%G' /usr/sbin/tolvane-office)" = "755 root:root" ] || fail "tolvane-office is not installed"
 /usr/sbin/tolvane-office status | grep -x 'office: off (/etc/tolvane/office.conf does not exist)' >/dev/null ||
@@ -198,6 +204,7 @@ installed=""
 say "purged"
 lpstat -h "$socket" -v Tolvane >/dev/null 2>&1 && fail "the queue Tolvane is still there"
 [ ! -e /usr/lib/cups/backend/tolvane ] || fail "the backend is still there"
+[ ! -e /usr/lib/tolvane/tolvane-pdf ] || fail "the PDF reader is still there"
 cmp -s "$conf" "$work/cupsd.conf" || fail "cupsd.conf is not as it was before the package"
 for pdf in "$found_letter" "$found_text"; do [ -f "$pdf" ] || fail "the user's PDF $pdf is gone"; done
 [ -f "$home/.local/share/tolvane/registry.reg" ] || fail "the user's registry store is gone"

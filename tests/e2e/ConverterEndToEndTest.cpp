@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -308,12 +309,13 @@ TEST(ConverterEndToEnd, TheAnswerOfGhostscriptIsKeptForTheNextRun) {
 
 namespace {
 
-// A copy of the built converter alone in a folder of the test's, with
-// whatever stands beside it.
+// A copy of the built converter in a folder of the test's, with the PDF
+// reader beside it and whatever else a test puts there.
 std::string converterCopy(const TestHome& h) {
   std::filesystem::create_directories(h.dir / "programs");
   const std::string copy = h.dir / "programs/Tolvane";
   std::filesystem::copy_file(builtProgram("converter/Tolvane"), copy);
+  std::filesystem::copy_file(builtProgram("platform/tolvane-pdf"), h.dir / "programs/tolvane-pdf");
   return copy;
 }
 
@@ -353,4 +355,57 @@ TEST(ConverterEndToEnd, WatchedWithoutTheWindowProgramItStillConverts) {
   EXPECT_TRUE(exists(h, "Brief.pdf"));
   EXPECT_NE(r.err.find("tolvane-converter-window"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("the converter goes on without its window"), std::string::npos) << r.err;
+}
+
+// Ghostscript 10 ends with status 0 where the disk fills up under it
+// ("ioerror (-12) on closing pdfwrite device"), its PDF cut short: the
+// converter replaces nothing with it, keeps the job and says why.
+namespace {
+
+void expectNothingReplaced(const ProgramResult& r, const std::string& folder) {
+  EXPECT_EQ(r.exitStatus, 1) << r.err;
+  EXPECT_NE(r.err.find("Kein PDF erstellt."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Ghostscript's PDF is not taken (check the PDF " + folder + "/.~tolvane-"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fileText(folder + "/Job.pdf") == "%PDF-1.3 older") << "the older PDF stays";
+  EXPECT_EQ(filesIn(folder), (std::set<std::string>{"Job.pdf", "Job.ps"})) << "the job stays, nothing is left";
+}
+
+}  // namespace
+
+TEST(ConverterEndToEnd, GhostscriptsPdfCutShortReplacesNothing) {
+  TestHome h;
+  // Ghostscript's stand-in: the real one, whose PDF then loses its second half.
+  h.dir.write("bin/gs",
+              "#!/bin/sh\n/usr/bin/gs \"$@\" || exit\n"
+              "for a; do case \"$a\" in -sOutputFile#*) out=${a#-sOutputFile#};; esac; done\n"
+              "[ -z \"$out\" ] || truncate -s $(($(stat -c %s \"$out\") / 2)) \"$out\"\nexit 0\n");
+  std::filesystem::permissions(h.dir / "bin/gs", std::filesystem::perms::owner_all);
+  h.dir.write("jobs/Job.ps", postScript({"Erste Seite", "Zweite Seite"}));
+  h.dir.write("jobs/Job.pdf", "%PDF-1.3 older");
+  auto r = convert(h, {h.dir / "jobs/Job.ps", "/a"}, {{"PATH", (h.dir / "bin") + ":/usr/bin:/bin"}});
+  expectNothingReplaced(r, h.dir / "jobs");
+}
+
+// A file system of 512 KiB of its own (root only) that the job's PDF, of
+// 2000 pages and some 850 KB, overflows when Ghostscript ends the PDF (with
+// more pages it would fail already on a page, and end with status 1).
+TEST(ConverterEndToEnd, AFullDiskUnderGhostscriptReplacesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+  TestHome h;
+  const std::string disk = h.dir / "disk";
+  std::filesystem::create_directories(disk);
+  auto mounted = h.run({"/usr/bin/mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", disk});
+  if (mounted.exitStatus != 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << mounted.err;
+  struct Unmount {
+    const TestHome& h;
+    std::string disk;
+    ~Unmount() { h.run({"/usr/bin/umount", disk}); }
+  } unmount{h, disk};
+  h.dir.write("disk/Job.ps",
+              "%!PS\n1 1 2000 { /n exch def /Helvetica findfont 12 scalefont setfont 72 720 moveto "
+              "n 20 string cvs show showpage } for\n");
+  h.dir.write("disk/Job.pdf", "%PDF-1.3 older");
+  auto r = convert(h, {disk + "/Job.ps", "/a"});
+  expectNothingReplaced(r, disk);
 }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "PostScript.h"
+#include "SamplePdf.h"
 #include "TestHome.h"
 #include "platform/linux/support/SingleInstance.h"
 #include "platform/linux/support/Spawn.h"
@@ -35,8 +36,8 @@ class Home : public TestHome {
   Home() {
     vars["TOLVANE_UNATTENDED"] = "yes";
     fs::create_directories(dist());
-    for (const char* p : {"converter/Tolvane", "converter/tolvane-converter-window", "assistant/TolvaneA", "setup/Setup",
-                          "print/tolvane-print"})
+    for (const char* p : {"converter/Tolvane", "converter/tolvane-converter-window", "assistant/TolvaneA",
+                          "platform/tolvane-pdf", "setup/Setup", "print/tolvane-print"})
       fs::copy_file(builtProgram(p), dist() + "/" + fs::path(p).filename().string());
     fs::copy(std::string(TOLVANE_SOURCE_DIR) + "/assistant/site", dist() + "/site", fs::copy_options::recursive);
     fs::copy_file(std::string(TOLVANE_SOURCE_DIR) + "/setup/Drucker.txt", dist() + "/Drucker.txt");
@@ -60,7 +61,7 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   auto setup = h.run({h.dist() + "/Setup", "setup"});
   ASSERT_EQ(setup.exitStatus, 0) << setup.err;
   EXPECT_NE(setup.err.find("Setup wurde erfolgreich beendet."), std::string::npos) << setup.err;
-  for (const char* program : {"Tolvane", "tolvane-converter-window", "TolvaneA", "uninstall"}) {
+  for (const char* program : {"Tolvane", "tolvane-converter-window", "TolvaneA", "tolvane-pdf", "uninstall"}) {
     EXPECT_TRUE(fs::is_regular_file(h.install(program))) << program;
     EXPECT_EQ(::access(h.install(program).c_str(), X_OK), 0) << program;
   }
@@ -75,6 +76,12 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   ASSERT_TRUE(eventually([&] { return fs::exists(pdf) && !fs::exists(h.home("Desktop/Brief an Ärzte.ps")); },
                          60));
   EXPECT_EQ(pdfPages(pdf), 1);
+  // A PDF job is named after its own title, which the installed PDF reader
+  // beside the assistant reads.
+  const std::string pdfJob = h.dir / "rechnung.pdf";
+  std::ofstream(pdfJob) << applicationPdf("(Rechnung 2024)");
+  ASSERT_EQ(h.run({h.dist() + "/tolvane-print", pdfJob, "--timeout", "60"}).exitStatus, 0);
+  EXPECT_TRUE(eventually([&] { return fs::exists(h.home("Desktop/Rechnung 2024.pdf")); }, 60));
 
   auto removed = h.run({h.install("uninstall")});
   ASSERT_EQ(removed.exitStatus, 0) << removed.err;
@@ -83,6 +90,7 @@ TEST(SetupEndToEnd, InstallPrintAndRemove) {
   EXPECT_FALSE(fs::exists(h.install("Tolvane")));
   EXPECT_FALSE(fs::exists(h.install("tolvane-converter-window")));
   EXPECT_FALSE(fs::exists(h.install("TolvaneA")));
+  EXPECT_FALSE(fs::exists(h.install("tolvane-pdf")));
   EXPECT_FALSE(fs::exists(h.home(".config/autostart/TolvaneA.desktop")));
   EXPECT_TRUE(fs::exists(h.install("uninstall"))) << "the running remover stays";
   EXPECT_TRUE(fs::exists(pdf)) << "the user's PDF stays";

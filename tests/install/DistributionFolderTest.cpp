@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "SamplePdf.h"
 #include "e2e/TestHome.h"
 
 using namespace tolvane::test;
@@ -22,13 +23,13 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
   std::set<std::string> entries;
   for (const auto& e : fs::directory_iterator(dist)) entries.insert(e.path().filename().string());
   EXPECT_EQ(entries, (std::set<std::string>{"Drucker.txt", "Setup", "Tolvane", "TolvaneA", "cups", "site",
-                                            "tolvane-converter-window", "tolvane-login", "tolvane-print",
-                                            "tolvane-registry", "tolvane-screenshots"}));
+                                            "tolvane-converter-window", "tolvane-login", "tolvane-pdf",
+                                            "tolvane-print", "tolvane-registry", "tolvane-screenshots"}));
   // The CUPS policy block and the PPD that Drucker.txt tells the administrator to use.
   EXPECT_TRUE(fs::is_regular_file(dist + "cups/tolvane-policy.conf"));
   EXPECT_EQ(fileText(dist + "cups/Tolvane.ppd"), fileText(std::string(TOLVANE_SOURCE_DIR) + "/cups/Tolvane.ppd"));
   for (const char* program :
-       {"Setup", "Tolvane", "tolvane-converter-window", "TolvaneA", "tolvane-login", "tolvane-print",
+       {"Setup", "Tolvane", "tolvane-converter-window", "TolvaneA", "tolvane-login", "tolvane-pdf", "tolvane-print",
         "tolvane-registry", "tolvane-screenshots"}) {
     EXPECT_TRUE(fs::is_regular_file(dist + program)) << program;
     EXPECT_EQ(::access((dist + program).c_str(), X_OK), 0) << program << " is not executable";
@@ -47,6 +48,15 @@ TEST(Install, FillsTheDistributionFolderWithProgramsThatRun) {
   EXPECT_EQ(devices.exitStatus, 0) << devices.err;
   EXPECT_EQ(devices.out, "direct tolvane:/ \"Tolvane\" \"Tolvane PDF\"\n");
   EXPECT_EQ(installed.out.find("/usr/lib/cups/backend"), std::string::npos) << installed.out;
+
+  // The PDF reader reads from there, with libqpdf and without Qt.
+  h.dir.write("brief.pdf", pdfSample({"eins"}, "(Brief)"));
+  auto title = h.run({dist + "tolvane-pdf", "title", h.dir / "brief.pdf"}, 30);
+  EXPECT_EQ(title.exitStatus, 0) << title.err;
+  EXPECT_EQ(title.out, "Brief");
+  const std::string libraries = toolOutput({"ldd", dist + "tolvane-pdf"});
+  EXPECT_NE(libraries.find("libqpdf"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libQt"), std::string::npos) << libraries;
 
   auto r = h.run({dist + "tolvane-registry", "path"}, 30, {{"TOLVANE_REGISTRY", "/srv/store.reg"}});
   EXPECT_EQ(r.exitStatus, 0) << r.err;

@@ -15,7 +15,7 @@
 #include "TempDir.h"
 #include "platform/fake/CapturedDiagnostics.h"
 #include "platform/linux/LinuxFiles.h"
-#include "platform/linux/LinuxPdfDocuments.h"
+#include "BuiltPdfReader.h"
 #include "platform/linux/LinuxRegistry.h"
 
 using namespace tolvane;
@@ -119,7 +119,7 @@ TEST(FullDisk, ACopyAndAPdfWithItsTitleSayThatTheyDidNotFit) {
   const std::pair<const char*, Write> cases[] = {
       {"copyInto", [&](const std::string& to) { return LinuxFiles().copyInto(t / "in.pdf", to); }},
       {"writeWithTitle",
-       [&](const std::string& to) { return LinuxPdfDocuments().writeWithTitle(t / "in.pdf", to, "Brief"); }},
+       [&](const std::string& to) { return builtPdfDocuments().writeWithTitle(t / "in.pdf", to, "Brief"); }},
   };
   for (const auto& [name, write] : cases) {
     t.write("out.pdf", "");

@@ -12,7 +12,7 @@
 
 #include "ProgramRunner.h"
 #include "TempDir.h"
-#include "platform/linux/LinuxPdfDocuments.h"
+#include "BuiltPdfReader.h"
 #include "platform/linux/support/TextMaps.h"
 
 using namespace tolvane;
@@ -123,7 +123,7 @@ TEST(TextMaps, ATextFilesPdfFromCupsBecomesReadable) {
                                          t / "cups.pdf"},
                                         {{"CHARSET", "utf-8"}, {"PATH", "/usr/bin:/bin"}});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
-  LinuxPdfDocuments pdf;
+  LinuxPdfDocuments pdf = builtPdfDocuments();
   auto before = pdf.facts(t / "cups.pdf");
   ASSERT_TRUE(before);
   EXPECT_EQ(before->fontsWithoutTextMap, 1);

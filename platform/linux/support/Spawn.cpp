@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,7 @@ struct ChildPlan {
   char* const* envp;
   const std::vector<std::pair<int, int>>* copies;
   bool newSession;
+  rlim_t memoryLimit;  // RLIM_INFINITY: ours
   int errorPipe;  // write end, close-on-exec: the error number goes back through it
 };
 
@@ -157,6 +159,10 @@ struct ChildPlan {
 [[noreturn]] void becomeProgram(const ChildPlan& plan) {
   int error = 0;
   if (plan.newSession && ::setsid() < 0) error = errno;
+  if (!error && plan.memoryLimit != RLIM_INFINITY) {
+    const struct rlimit memory = {plan.memoryLimit, plan.memoryLimit}, noCore = {0, 0};
+    if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0) error = errno;
+  }
   for (auto [fd, target] : *plan.copies) {
     if (error) break;
     if (fd == target ? ::fcntl(fd, F_SETFD, 0) < 0 : ::dup2(fd, target) < 0) error = errno;
@@ -169,8 +175,8 @@ struct ChildPlan {
 }
 
 // A start by fork and exec, for what posix_spawn can't ask for: the child
-// is killed when the starting thread ends. The child reports a failed exec
-// through a pipe.
+// is killed when the starting thread ends, its limits are set. The child
+// reports a failed exec through a pipe.
 Result<pid_t> forkProgram(ChildPlan plan) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return failure("start", plan.program, errno, "no pipe to the child");
@@ -203,8 +209,9 @@ Result<pid_t> spawnProcess(const SpawnOptions& options) {
   ChildAttributes attributes(options.newSession);
   std::vector<std::string> args = options.argv, env = environmentFor(options);
   std::vector<char*> argp = pointersTo(args), envp = pointersTo(env);
-  if (options.endsWithParent)
-    return forkProgram({program.c_str(), argp.data(), envp.data(), &streams.copies(), options.newSession, -1});
+  if (options.endsWithParent || options.memoryLimit)
+    return forkProgram({program.c_str(), argp.data(), envp.data(), &streams.copies(), options.newSession,
+                        options.memoryLimit ? static_cast<rlim_t>(*options.memoryLimit) : RLIM_INFINITY, -1});
   pid_t pid = -1;
   // posix_spawn gives the error number back rather than setting errno.
   int rc = ::posix_spawn(&pid, program.c_str(), streams.actions(), attributes.get(), argp.data(), envp.data());

@@ -41,6 +41,10 @@ struct SpawnOptions {
   // The child is killed when the thread that started it ends, however it
   // ends (PR_SET_PDEATHSIG): a helper such as Ghostscript never outlives us.
   bool endsWithParent = false;
+  // The most address space the program may take (RLIMIT_AS), and no core
+  // file: an allocation past it fails in the program. nullopt: ours. A
+  // program with a limit ends with its parent too.
+  std::optional<std::size_t> memoryLimit = std::nullopt;
 };
 
 // Starts the program and gives its process id. When it cannot start, the
